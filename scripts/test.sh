@@ -5,5 +5,6 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${CINDRAL_BUILD_DIR:-$root/build}"
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
+"$root/fuzz/smoke.sh"
 cd "$build"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 600
