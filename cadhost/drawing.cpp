@@ -36,6 +36,15 @@ EntityId Drawing::AddSubEntity(EntityId parent, Entity entity) {
 
 void Drawing::ChangeEntity(EntityId id, const std::function<void(Entity&)>& change) {
   Entity& entity = db_->At(id);
+  if (journal_.MadeInInnermostMark(id)) {
+    // A run's new reference gets its layer, stamp and values this way: no
+    // copy of the state before is needed, as undoing takes the entity away.
+    change(entity);
+    entity.modified = true;
+    EntityChanged(id);
+    journal_.NoteUnrecordedChange();
+    return;
+  }
   auto before = std::make_unique<Entity>(entity);
   change(entity);
   entity.modified = true;

@@ -1,5 +1,6 @@
 #include "cadhost/journal.h"
 
+#include <algorithm>
 #include <ranges>
 
 namespace cadhost {
@@ -8,7 +9,19 @@ void Journal::Record(Change change) {
   Add(Entry{std::make_unique<Change>(std::move(change)), {}});
 }
 
-void Journal::Record(EntityChange change) { Add(Entry{nullptr, std::move(change)}); }
+void Journal::Record(EntityChange change) {
+  // A new entity's id is higher than any before it; one brought back by other
+  // means is simply not listed, and its changes are recorded in full.
+  if (!marks_.empty() && change.kind == EntityChange::Kind::Added && (made_.empty() || made_.back() < change.id.value))
+    made_.push_back(change.id.value);
+  Add(Entry{nullptr, std::move(change)});
+}
+
+bool Journal::MadeInInnermostMark(EntityId id) const {
+  if (marks_.empty()) return false;
+  const auto first = made_.begin() + static_cast<std::ptrdiff_t>(madeAtMark_.back());
+  return std::binary_search(first, made_.end(), id.value);
+}
 
 void Journal::Add(Entry entry) {
   ++version_;
@@ -37,11 +50,16 @@ void Journal::Apply(Entry& entry, Direction direction) {
   }
 }
 
-void Journal::StartMark() { marks_.push_back(open_.size()); }
+void Journal::StartMark() {
+  marks_.push_back(open_.size());
+  madeAtMark_.push_back(made_.size());
+}
 
 bool Journal::EndMark() {
   if (marks_.empty()) return false;
   marks_.pop_back();
+  madeAtMark_.pop_back();
+  if (marks_.empty()) made_.clear();
   if (marks_.empty() && !open_.empty()) {
     done_.push_back(std::move(open_));
     open_.clear();
@@ -53,6 +71,8 @@ bool Journal::CancelMark() {
   if (marks_.empty()) return false;
   std::size_t begin = marks_.back();
   marks_.pop_back();
+  made_.resize(madeAtMark_.back());
+  madeAtMark_.pop_back();
   for (std::size_t i = open_.size(); i > begin; --i) Apply(open_[i - 1], Direction::TakeBack);
   open_.erase(open_.begin() + static_cast<std::ptrdiff_t>(begin), open_.end());
   ++version_;

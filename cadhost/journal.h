@@ -57,6 +57,12 @@ class Journal {
   bool Undo();
   bool Redo();
   int OpenMarks() const { return static_cast<int>(marks_.size()); }
+  // Whether the entity was made since the innermost open mark began: taking
+  // back any change made to it now also takes back the entity itself, so the
+  // change needs no record of the state before it.
+  bool MadeInInnermostMark(EntityId id) const;
+  // A change that needs no record (see MadeInInnermostMark) still changes the drawing.
+  void NoteUnrecordedChange() { ++version_; }
   bool CanUndo() const { return !done_.empty(); }
   bool CanRedo() const { return !undone_.empty(); }
   // Grows with every change, undo and redo: a drawing is unchanged since a
@@ -77,6 +83,10 @@ class Journal {
   EntityChangeTarget& target_;
   std::vector<Entry> open_;         // changes of the step being built under marks
   std::vector<std::size_t> marks_;  // positions in open_ where open marks began
+  // Entities recorded as made in open_, in increasing id order, and where in
+  // that list each open mark began.
+  std::vector<std::uint32_t> made_;
+  std::vector<std::size_t> madeAtMark_;
   std::vector<Step> done_;
   std::vector<Step> undone_;
   std::uint64_t version_ = 0;

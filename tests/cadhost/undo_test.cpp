@@ -93,6 +93,28 @@ TEST_F(UndoTest, AMarkedStepUndoesAndRedoesAsAWhole) {
   EXPECT_EQ(set->Count(), 1);
 }
 
+TEST_F(UndoTest, AnInnerMarkGivesBackTheStateOfAnEntityMadeBeforeIt) {
+  doc->StartUndoMark();
+  auto made = model->InsertBlock({0, 0, 0}, "NEW", 1, 1, 1, 0);
+  made->GetAttributes()[0]->TextString("A");
+  const auto madeAndFilled = Snapshot();
+  doc->StartUndoMark();
+  made->GetAttributes()[0]->TextString("B");
+  made->color(cad::kColorRed);
+  doc->CancelUndoMark();
+  EXPECT_EQ(Snapshot(), madeAndFilled);
+  doc->StartUndoMark();
+  made->GetAttributes()[0]->TextString("C");
+  doc->EndUndoMark();
+  doc->EndUndoMark();
+  const auto done = Snapshot();
+  ASSERT_TRUE(doc->Undo());
+  EXPECT_EQ(Snapshot(), original);
+  ASSERT_TRUE(doc->Redo());
+  EXPECT_EQ(Snapshot(), done);
+  EXPECT_EQ(made->GetAttributes()[0]->TextString(), "C");
+}
+
 TEST_F(UndoTest, SavedTracksChanges) {
   // A new drawing with changes is not saved; without a saver Save fails and says why.
   EXPECT_FALSE(doc->Saved());
