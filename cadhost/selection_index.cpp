@@ -49,8 +49,10 @@ namespace {
 class Slots {
  public:
   struct Slot {
-    Box2 box;              // its box in the tree
-    bool indexed = false;  // listed and in the tree
+    Box2 box;              // its extents in the plane
+    bool indexed = false;  // listed
+    bool hasBox = false;   // its extents are not empty
+    bool inTree = false;   // its box is in the tree
   };
   const Slot* Find(EntityId id) const {
     std::size_t chunk = id.value / kChunk;
@@ -60,6 +62,12 @@ class Slots {
     std::size_t chunk = id.value / kChunk;
     while (chunks_.size() <= chunk) chunks_.push_back(std::make_unique<Slot[]>(kChunk));
     return chunks_[chunk][id.value % kChunk];
+  }
+  template <class Visit>
+  void ForEach(Visit visit) {
+    for (std::size_t chunk = 0; chunk < chunks_.size(); ++chunk)
+      for (std::size_t i = 0; i < kChunk; ++i)
+        visit(EntityId{static_cast<std::uint32_t>(chunk * kChunk + i)}, chunks_[chunk][i]);
   }
 
  private:
@@ -91,8 +99,13 @@ struct SelectionIndex::Postings {
   std::size_t stale = 0;
 };
 
+// The R-tree is made at the first query of extents, packed from every
+// indexed entity's box, and kept up to date from then on: a drawing that is
+// only ever selected by name, layer or type (a replace run over all of model
+// space) never pays for it.
 struct SelectionIndex::Tree {
   bgi::rtree<TreeValue, bgi::quadratic<16>> rtree;
+  bool made = false;
 };
 
 SelectionIndex::SelectionIndex()
@@ -104,6 +117,7 @@ void SelectionIndex::AddPostings(const Entry& entry) {
   Slots::Slot& slot = p.slots.Make(entry.id);
   slot.indexed = true;
   slot.box = Flat(entry.extents);
+  slot.hasBox = !entry.extents.Empty();
   p.For(IndexKey::Type, entry.type).Add(entry.id);
   p.For(IndexKey::Layer, entry.layer).Add(entry.id);
   if (!entry.blockName.empty()) p.For(IndexKey::BlockName, entry.blockName).Add(entry.id);
@@ -111,19 +125,17 @@ void SelectionIndex::AddPostings(const Entry& entry) {
 }
 
 void SelectionIndex::Build(std::vector<Entry> entries) {
-  std::vector<TreeValue> values;
-  values.reserve(entries.size());
-  for (const Entry& entry : entries) {
-    AddPostings(entry);
-    if (!entry.extents.Empty()) values.emplace_back(Flat(entry.extents), entry.id.value);
-  }
-  tree_->rtree = bgi::rtree<TreeValue, bgi::quadratic<16>>(values.begin(), values.end());
+  for (const Entry& entry : entries) AddPostings(entry);
 }
 
 void SelectionIndex::Insert(const Entry& entry) {
   if (Contains(entry.id)) Remove(entry.id);
   AddPostings(entry);
-  if (!entry.extents.Empty()) tree_->rtree.insert(TreeValue{Flat(entry.extents), entry.id.value});
+  Slots::Slot& slot = postings_->slots.Make(entry.id);
+  if (tree_->made && slot.hasBox) {
+    tree_->rtree.insert(TreeValue{slot.box, entry.id.value});
+    slot.inTree = true;
+  }
 }
 
 void SelectionIndex::Remove(EntityId id) {
@@ -131,7 +143,8 @@ void SelectionIndex::Remove(EntityId id) {
   if (!Contains(id)) return;
   Slots::Slot& slot = p.slots.Make(id);
   slot.indexed = false;
-  tree_->rtree.remove(TreeValue{slot.box, id.value});
+  if (slot.inTree) tree_->rtree.remove(TreeValue{slot.box, id.value});
+  slot.inTree = false;
   ++p.stale;
 }
 
@@ -156,7 +169,17 @@ const std::vector<EntityId>& SelectionIndex::Listed(IndexKey key, const std::str
   return list.Sorted();
 }
 
-std::vector<EntityId> SelectionIndex::Meeting(const Box3& box) const {
+std::vector<EntityId> SelectionIndex::Meeting(const Box3& box) {
+  if (!tree_->made) {
+    std::vector<TreeValue> values;
+    postings_->slots.ForEach([&](EntityId id, Slots::Slot& slot) {
+      if (!slot.indexed || !slot.hasBox) return;
+      values.emplace_back(slot.box, id.value);
+      slot.inTree = true;
+    });
+    tree_->rtree = bgi::rtree<TreeValue, bgi::quadratic<16>>(values.begin(), values.end());
+    tree_->made = true;
+  }
   std::vector<TreeValue> found;
   tree_->rtree.query(bgi::intersects(Flat(box)), std::back_inserter(found));
   std::vector<EntityId> ids;

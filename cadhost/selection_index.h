@@ -17,9 +17,10 @@ enum class IndexKey { Type, Layer, BlockName, XDataApp };
 
 // Owns posting lists per key value (entity type, layer, block name of a
 // reference, extended-data application; names folded to one case) and a
-// Boost.Geometry R-tree of entity extents. Only top-level entities of layouts
-// are indexed. Posting lists are cleaned lazily: a removed entity may still be
-// listed, so callers check every candidate against the drawing.
+// Boost.Geometry R-tree of entity extents, made when extents are first asked
+// for. Only top-level entities of layouts are indexed. Posting lists are
+// cleaned lazily: a removed entity may still be listed, so callers check every
+// candidate against the drawing.
 class SelectionIndex {
  public:
   SelectionIndex();
@@ -31,7 +32,7 @@ class SelectionIndex {
     std::vector<std::string> xdataApps;
     Box3 extents;
   };
-  // Fills an empty index at once (the R-tree packed in one go).
+  // Fills an empty index at once.
   void Build(std::vector<Entry> entries);
   void Insert(const Entry& entry);
   void Remove(EntityId id);
@@ -39,8 +40,9 @@ class SelectionIndex {
 
   // Entities (sorted, perhaps with stale ones) listed under a key value.
   const std::vector<EntityId>& Listed(IndexKey key, const std::string& value);
-  // Entities whose extents meet the box (in the plane).
-  std::vector<EntityId> Meeting(const Box3& box) const;
+  // Entities whose extents meet the box (in the plane). The first call makes
+  // the R-tree of extents, packed in one go.
+  std::vector<EntityId> Meeting(const Box3& box);
 
  private:
   struct Postings;
