@@ -196,19 +196,23 @@ BENCHMARK(BM_SaveUnchanged)->Unit(benchmark::kMillisecond);
 // A save as the host does it: a temporary file beside the target, written
 // from the drawing's pieces (unchanged records straight from the read file),
 // flushed to disk and renamed over the target, the old file kept as .bak.
-void BM_SaveUnchangedToFile(benchmark::State& state) {
-  auto db = readDrawingFile(drawingFile().string());
+void TimeSaveToFile(benchmark::State& state, const Database& db) {
   const std::string target = (std::filesystem::temp_directory_path() / "cindral_bench_saved.dxf").string();
   DxfDrawingFiles files;
-  for (auto _ : state) files.Save(*db, target);
+  for (auto _ : state) files.Save(db, target);
   report(state, std::filesystem::file_size(target));
   std::filesystem::remove(target);
   std::filesystem::remove(std::filesystem::path(target).replace_extension(".bak"));
 }
+
+void BM_SaveUnchangedToFile(benchmark::State& state) {
+  auto db = readDrawingFile(drawingFile().string());
+  TimeSaveToFile(state, *db);
+}
 BENCHMARK(BM_SaveUnchangedToFile)->Unit(benchmark::kMillisecond);
 
-// Every attribute value changed: all 200,000 ATTRIBs are regenerated.
-void BM_SaveAllAttributesChanged(benchmark::State& state) {
+// The drawing with every attribute value changed: all 200,000 ATTRIBs are regenerated.
+std::unique_ptr<Database> DrawingWithAllAttributesChanged() {
   auto db = readDrawingFile(drawingFile().string());
   for (std::uint32_t i = 1; i <= db->EntityCount(); ++i) {
     Entity& entity = db->At(EntityId{i});
@@ -217,8 +221,20 @@ void BM_SaveAllAttributesChanged(benchmark::State& state) {
       entity.modified = true;
     }
   }
+  return db;
+}
+
+void BM_SaveAllAttributesChanged(benchmark::State& state) {
+  auto db = DrawingWithAllAttributesChanged();
   TimeWriteToString(state, *db);
 }
 BENCHMARK(BM_SaveAllAttributesChanged)->Unit(benchmark::kMillisecond);
+
+// The same, saved as the host saves: to a file, unchanged records from the read file.
+void BM_SaveAllAttributesChangedToFile(benchmark::State& state) {
+  auto db = DrawingWithAllAttributesChanged();
+  TimeSaveToFile(state, *db);
+}
+BENCHMARK(BM_SaveAllAttributesChangedToFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -174,18 +174,44 @@ class BlockImporter {
   const Database& source_;
 };
 
-// Writes every piece with as few system calls as the pieces allow: spans of
-// the read file go from the bytes loaded at open to the new file without a copy
-// in between.
+// Writes every piece with as few system calls as the pieces allow: large
+// spans of the read file go from the bytes loaded at open to the new file
+// without a copy in between; small pieces (a changed record's few tags between
+// unchanged ones) are gathered into one buffer first, since the kernel's cost
+// per piece outweighs copying a few hundred bytes.
 void writeAll(int fd, const Pieces& pieces, const fs::path& path) {
+  constexpr std::size_t kGathered = 1 << 20;   // the buffer small pieces are gathered in
+  constexpr std::size_t kSmallPiece = 16 << 10;
   std::vector<iovec> batch;
+  std::string gathered;
+  gathered.reserve(kGathered);
+  std::size_t gatheredStart = 0;  // where the gathered bytes not yet in the batch begin
+  auto closeGathered = [&] {
+    if (gathered.size() > gatheredStart)
+      batch.push_back(iovec{gathered.data() + gatheredStart, gathered.size() - gatheredStart});
+    gatheredStart = gathered.size();
+  };
   std::size_t next = 0;  // first piece not yet in a batch
   while (true) {
-    while (batch.size() < IOV_MAX && next < pieces.size()) {
-      const std::string_view piece = pieces[next++];
-      if (!piece.empty()) batch.push_back(iovec{const_cast<char*>(piece.data()), piece.size()});
+    while (batch.size() + 1 < IOV_MAX && next < pieces.size()) {
+      const std::string_view piece = pieces[next];
+      if (piece.size() < kSmallPiece) {
+        // The buffer never grows past its reserve, so the batch's views of it stay good.
+        if (gathered.size() + piece.size() > kGathered) break;
+        gathered += piece;
+      } else {
+        closeGathered();
+        batch.push_back(iovec{const_cast<char*>(piece.data()), piece.size()});
+      }
+      ++next;
     }
-    if (batch.empty()) break;
+    closeGathered();
+    if (batch.empty()) {
+      if (next >= pieces.size()) break;
+      gathered.clear();
+      gatheredStart = 0;
+      continue;
+    }
     const ssize_t n = ::writev(fd, batch.data(), static_cast<int>(batch.size()));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) throw cad::HostError("Cannot write " + path.string() + ": " + std::strerror(errno));
@@ -197,6 +223,10 @@ void writeAll(int fd, const Pieces& pieces, const fs::path& path) {
     if (done > 0) {
       batch.front().iov_base = static_cast<char*>(batch.front().iov_base) + done;
       batch.front().iov_len -= done;
+    }
+    if (batch.empty()) {
+      gathered.clear();
+      gatheredStart = 0;
     }
   }
   if (::fsync(fd) != 0) throw cad::HostError("Cannot flush " + path.string() + " to disk: " + std::strerror(errno));

@@ -24,6 +24,7 @@ class DrawingWriter {
         state_(static_cast<const FileState*>(db.unmodelled.dxfState.get())),
         codec_(db.header.acadVer, db.header.codePage),
         context_{codec_, db.header.acadVer <= "AC1009"},
+        records_(context_),
         nextHandle_(db.header.handSeed) {}
 
   Pieces write() {
@@ -176,7 +177,7 @@ class DrawingWriter {
   // A table record: as read, or regenerated from its fields.
   template <class R, class Fields>
   void writeRecord(TagWriter& out, const R& record, const char* type, const char* subclass, Fields fields,
-                   std::set<int> modelled) {
+                   CodeSet modelled) {
     if (!record.modified && record.source) return writeTags(out, *record.source);
     Tags canonical{{0, type}};
     if (record.handle) canonical.push_back({5, HandleText(record.handle)});
@@ -194,7 +195,7 @@ class DrawingWriter {
 
   template <class R, class Fields>
   void writeTable(TagWriter& out, const SymbolTable<R>& table, const std::string& name, const char* subclass,
-                  Fields fields, std::set<int> modelled) {
+                  Fields fields, CodeSet modelled) {
     std::size_t live = 0;
     for (const R& record : table) live += record.erased ? 0 : 1;
     const TableHead& head = table.head;
@@ -351,29 +352,36 @@ class DrawingWriter {
 
   void writeOne(TagWriter& out, const Entity& e, bool hasAttributes) {
     if (!e.modified && e.source) return writeTags(out, *e.source);
-    out.write(entityTags(e, context_, hasAttributes));
+    records_.write(out, e, hasAttributes);
   }
 
   void writeEntity(TagWriter& out, EntityId id) {
     const Entity& e = db_.At(id);
     if (e.erased) return;
-    std::vector<EntityId> children;
+    const std::vector<EntityId>* children = nullptr;
     EntityId seqEnd;
     if (const auto* insert = std::get_if<InsertData>(&e.data)) {
-      children = insert->attributes;
+      children = &insert->attributes;
       seqEnd = insert->seqEnd;
     } else if (const auto* polyline = std::get_if<PolylineData>(&e.data)) {
-      children = polyline->vertices;
+      children = &polyline->vertices;
       seqEnd = polyline->seqEnd;
     }
-    std::erase_if(children, [&](EntityId c) { return db_.At(c).erased; });
-    const bool hasChildren = !children.empty();
+    bool hasChildren = false;
+    bool changed = e.modified || !e.source;
+    if (children)
+      for (EntityId c : *children) {
+        const Entity& child = db_.At(c);
+        if (child.erased) continue;
+        hasChildren = true;
+        changed = changed || child.modified || !child.source;
+      }
     writeOne(out, e, hasChildren);
-    for (EntityId c : children) writeOne(out, db_.At(c), false);
+    if (children)
+      for (EntityId c : *children)
+        if (!db_.At(c).erased) writeOne(out, db_.At(c), false);
     // New or changed references and polylines get the SEQEND other programs
     // expect; an unchanged one is written as the file had it.
-    const bool changed = e.modified || !e.source ||
-                         std::any_of(children.begin(), children.end(), [&](EntityId c) { return db_.At(c).modified || !db_.At(c).source; });
     const bool needsSeqEnd = changed && (hasChildren || std::holds_alternative<PolylineData>(e.data));
     if (seqEnd && !db_.At(seqEnd).erased) {
       writeOne(out, db_.At(seqEnd), false);
@@ -385,7 +393,7 @@ class DrawingWriter {
       end.owner = e.handle;
       end.layer = e.layer;
       end.paperSpace = e.paperSpace;
-      out.write(entityTags(end, context_, false));
+      records_.write(out, end, false);
     }
   }
 
@@ -393,6 +401,7 @@ class DrawingWriter {
   const FileState* state_;
   TextCodec codec_;
   WriteContext context_;
+  EntityRecordWriter records_;  // after context_, which it keeps
   Handle nextHandle_;
 };
 

@@ -1,6 +1,7 @@
 #include "cadhost/dxf/entity_fields.h"
 
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <type_traits>
 #include <variant>
@@ -12,7 +13,12 @@
 
 namespace cadhost::dxf {
 
-void TagBuilder::number(int code, double value) { add(code, formatDouble(value)); }
+void TagBuilder::number(int code, double value) { tags.addReal(code, value); }
+void TagBuilder::integer(int code, int value) {
+  char buffer[16];
+  tags.text().append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+  tags.end(code);
+}
 void TagBuilder::angle(int code, double radians) { number(code, radiansToDegrees(radians)); }
 void TagBuilder::point(int code, const Point& p) {
   number(code, p.x);
@@ -109,7 +115,7 @@ Field<Data> Dropped(int code) {
 
 constexpr int kHighestFieldCode = 1000;
 // The common fields' codes, which every type's modelled set starts from.
-const std::set<int> kCommonCodes{5, 330, 8, 62, 6, 67};
+const CodeSet kCommonCodes{5, 330, 8, 62, 6, 67};
 
 // A type's table with what is derived from it once: the codes it models and,
 // for reading, which field each group code belongs to.
@@ -131,7 +137,7 @@ class FieldTable {
     }
   }
 
-  const std::set<int>& Modelled() const { return modelled_; }
+  const CodeSet& Modelled() const { return modelled_; }
 
   void Read(Data& data, int code, std::string_view value, const TextCodec& codec, FieldReadState& state) const {
     if (code < 0 || code >= kHighestFieldCode || fieldOfCode_[code] < 0) return;
@@ -210,7 +216,7 @@ class FieldTable {
   }
 
   std::vector<Field<Data>> fields_;
-  std::set<int> modelled_;
+  CodeSet modelled_;
   std::array<std::int16_t, kHighestFieldCode> fieldOfCode_{};
 };
 
@@ -320,10 +326,10 @@ const FieldTable<MTextData>& MTextTable() {
         const std::string encoded = b.codec.encode(d.value);
         std::size_t at = 0;
         while (encoded.size() - at > kMTextChunk) {
-          b.add(3, encoded.substr(at, kMTextChunk));
+          b.add(3, std::string_view(encoded).substr(at, kMTextChunk));
           at += kMTextChunk;
         }
-        b.add(1, encoded.substr(at));
+        b.add(1, std::string_view(encoded).substr(at));
       }, [](MTextData& d, int code, std::string_view value, const TextCodec& codec, FieldReadState& state) {
         if (code == 3) state.mtextChunks += value;
         else d.value = codec.decode(state.mtextChunks + std::string(value));
@@ -470,9 +476,9 @@ void ReadEntityField(EntityData& data, int code, std::string_view value, const T
       data);
 }
 
-const std::set<int>& WriteEntityFields(const EntityData& data, TagBuilder& builder, bool hasAttributes) {
+const CodeSet& WriteEntityFields(const EntityData& data, TagBuilder& builder, bool hasAttributes) {
   return std::visit(
-      [&](const auto& typed) -> const std::set<int>& {
+      [&](const auto& typed) -> const CodeSet& {
         using Data = std::decay_t<decltype(typed)>;
         const auto* table = TableOf<Data>();
         if (!table) return kCommonCodes;

@@ -1,26 +1,29 @@
 // The group codes of each entity type the host models, in one table per type.
 #pragma once
 
-#include <set>
 #include <string>
 #include <string_view>
 
-#include "cadhost/dxf/tag.h"
+#include "cadhost/dxf/group_codes.h"
+#include "cadhost/dxf/tag_buffer.h"
 #include "cadhost/dxf/text_codec.h"
 #include "cadhost/entity.h"
 
 namespace cadhost::dxf {
 
-// Builds a record's canonical tags.
+// Builds a record's canonical tags into a buffer the writer reuses.
 struct TagBuilder {
   const TextCodec& codec;
   bool r12 = false;  // no subclass markers
-  Tags tags;
+  TagBuffer tags;
 
-  void add(int code, std::string value) { tags.push_back(Tag{code, std::move(value)}); }
-  void text(int code, std::string_view value) { add(code, codec.encode(value)); }
+  void add(int code, std::string_view value) { tags.add(code, value); }
+  void text(int code, std::string_view value) {
+    codec.encodeTo(tags.text(), value);
+    tags.end(code);
+  }
   void number(int code, double value);
-  void integer(int code, int value) { add(code, std::to_string(value)); }
+  void integer(int code, int value);
   void angle(int code, double radians);
   void point(int code, const Point& p);
   // 210: the plane of a planar entity, written when it is not the world's.
@@ -45,7 +48,7 @@ void ReadEntityField(EntityData& data, int code, std::string_view value, const T
 // included) and returns the codes they model, the common ones included: the
 // merge of a changed record replaces exactly those codes of its source.
 // `hasAttributes` tells an INSERT whether ATTRIBs follow it (66).
-const std::set<int>& WriteEntityFields(const EntityData& data, TagBuilder& builder, bool hasAttributes);
+const CodeSet& WriteEntityFields(const EntityData& data, TagBuilder& builder, bool hasAttributes);
 
 // Whether a code is one of the common fields every entity has (handle, owner,
 // layer, colour, linetype, paper space): asked for every group read.

@@ -117,6 +117,57 @@ void Tags::push_back(Tag tag) {
   owned_->push_back(std::move(tag));
 }
 
+void Tags::readAll(std::vector<int>& codes, std::vector<std::string_view>& values,
+                   std::vector<std::uint32_t>* starts) const {
+  const std::size_t count = size();
+  codes.resize(count);
+  values.resize(count);
+  if (starts) starts->clear();
+  if (file_ && file_->format() == FileFormat::Ascii) {
+    // Two lines a tag, as the reader found them: the code line (blanks
+    // before the number) and the value line, each without its line ending.
+    const std::string_view text = raw();
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    auto line = [&]() {
+      const char* begin = at;
+      while (at != end && *at != '\n') ++at;
+      std::size_t length = static_cast<std::size_t>(at - begin);
+      if (at != end) ++at;
+      if (length > 0 && begin[length - 1] == '\r') --length;
+      return std::string_view(begin, length);
+    };
+    std::size_t i = 0;
+    for (; i < count && at != end; ++i) {
+      if (starts) starts->push_back(static_cast<std::uint32_t>(at - text.data()));
+      std::string_view codeLine = line();
+      // The usual form first: spaces, then digits to the end of the line.
+      std::size_t c = 0;
+      while (c < codeLine.size() && codeLine[c] == ' ') ++c;
+      int code = 0;
+      std::size_t d = c;
+      while (d < codeLine.size() && codeLine[d] >= '0' && codeLine[d] <= '9') code = code * 10 + (codeLine[d++] - '0');
+      if (d != codeLine.size() || d == c) {
+        const std::size_t first = codeLine.find_first_not_of(" \t");
+        codeLine = first == std::string_view::npos ? std::string_view{} : codeLine.substr(first);
+        code = 0;
+        std::from_chars(codeLine.data(), codeLine.data() + codeLine.size(), code);
+      }
+      codes[i] = code;
+      values[i] = line();
+    }
+    if (i == count && at == end) {
+      if (starts) starts->push_back(static_cast<std::uint32_t>(text.size()));
+      return;
+    }
+    if (starts) starts->clear();
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    codes[i] = code(i);
+    values[i] = value(i);
+  }
+}
+
 bool operator==(const Tags& a, const Tags& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)

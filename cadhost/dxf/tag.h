@@ -157,6 +157,12 @@ class Tags {
     return file_ ? file_->value(first_ + i) : std::string_view((*owned_)[i].value);
   }
   Tag operator[](std::size_t i) const { return Tag{code(i), std::string(value(i))}; }
+  // Every tag's code and value, in order: a span of an ASCII file is read in
+  // one pass over its bytes, without looking each tag up. `starts`, when
+  // given, gets where each tag's bytes begin in raw(), and raw()'s size last;
+  // it is left empty for tags that are not a span of an ASCII file.
+  void readAll(std::vector<int>& codes, std::vector<std::string_view>& values,
+               std::vector<std::uint32_t>* starts = nullptr) const;
   // Appending turns a span into tags of its own.
   void push_back(Tag tag);
 

@@ -1,5 +1,6 @@
 #include "cadhost/dxf/tag_writer.h"
 
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -60,16 +61,74 @@ void TagWriter::writeStart() {
   if (format_.format == FileFormat::Binary) text().append(kBinarySentinel);
 }
 
+namespace {
+
+// The code right-aligned in three places and its line ending, in `head`; its length.
+std::size_t formatCodeLine(char (&head)[24], int code, std::string_view ending) {
+  char digits[16];
+  const char* digitsEnd = std::to_chars(digits, digits + sizeof digits, code).ptr;
+  const auto count = static_cast<std::size_t>(digitsEnd - digits);
+  const std::size_t pad = count < 3 ? 3 - count : 0;
+  if (ending.size() > sizeof head - pad - count) throw DxfError("line endings of more than eight bytes cannot be written");
+  std::memset(head, ' ', pad);
+  std::memcpy(head + pad, digits, count);
+  std::memcpy(head + pad + count, ending.data(), ending.size());
+  return pad + count + ending.size();
+}
+
+}  // namespace
+
+void TagWriter::findCodeLines() {
+  auto make = [](std::string_view ending) {
+    std::array<CodeLine, kTabledCodes> lines{};
+    for (int code = 0; code < kTabledCodes; ++code) {
+      char head[24];
+      CodeLine& line = lines[static_cast<std::size_t>(code)];
+      line.size = static_cast<std::uint8_t>(formatCodeLine(head, code, ending));
+      std::memcpy(line.bytes, head, line.size);
+    }
+    return lines;
+  };
+  if (format_.format != FileFormat::Ascii) return;
+  static const std::array<CodeLine, kTabledCodes> lf = make("\n");
+  static const std::array<CodeLine, kTabledCodes> crlf = make("\r\n");
+  if (format_.lineEnding == "\n") codeLines_ = lf.data();
+  else if (format_.lineEnding == "\r\n") codeLines_ = crlf.data();
+}
+
+std::size_t TagWriter::codeLine(char (&head)[24], int code) const {
+  // Made in place and appended at once: millions of tags go through here.
+  if (codeLines_ && code >= 0 && code < kTabledCodes) {
+    const CodeLine& line = codeLines_[code];
+    std::memcpy(head, line.bytes, sizeof line.bytes);
+    return line.size;
+  }
+  return formatCodeLine(head, code, format_.lineEnding);
+}
+
+bool TagWriter::writesAs(int code, std::string_view value, std::string_view bytes) const {
+  if (format_.format != FileFormat::Ascii) return false;
+  const std::string_view ending = format_.lineEnding;
+  char head[24];
+  const std::size_t length = codeLine(head, code);
+  if (bytes.size() != length + value.size() + ending.size()) return false;
+  // Short compares byte by byte: this runs for every tag of a changed record.
+  for (std::size_t i = 0; i < length; ++i)
+    if (bytes[i] != head[i]) return false;
+  const std::size_t valueEnd = length + value.size();
+  for (std::size_t i = 0; i < ending.size(); ++i)
+    if (bytes[valueEnd + i] != ending[i]) return false;
+  // A read tag's value lies in its bytes already.
+  return value.data() == bytes.data() + length || bytes.substr(length, value.size()) == value;
+}
+
 void TagWriter::write(int code, std::string_view value) {
   std::string& out = text();
   if (format_.format == FileFormat::Ascii) {
-    char buffer[16];
-    char* end = std::to_chars(buffer, buffer + sizeof buffer, code).ptr;
-    for (std::ptrdiff_t pad = 3 - (end - buffer); pad > 0; --pad) out += ' ';
-    out.append(buffer, end);
-    out += format_.lineEnding;
-    out += value;
-    out += format_.lineEnding;
+    char head[24];
+    out.append(head, codeLine(head, code));
+    out.append(value);
+    out.append(format_.lineEnding);
     return;
   }
   if (format_.codeWidth == BinaryCodeWidth::OneByte && code >= 0 && code < 255) {
@@ -136,43 +195,69 @@ void TagWriter::writeFile(const TagList& source) {
   write(source, 0, source.size());
 }
 
+namespace {
+constexpr std::size_t kTextBlock = 1 << 20;
+}  // namespace
+
+void Pieces::closeText() {
+  if (!textOpen_) return;
+  Piece& last = pieces_.back();
+  last.end = blocks_[static_cast<std::size_t>(last.block)].size();
+  textOpen_ = false;
+}
+
 std::string& Pieces::text() {
-  if (pieces_.empty() || pieces_.back().text < 0) {
-    pieces_.push_back(Piece{{}, static_cast<std::ptrdiff_t>(texts_.size())});
-    texts_.emplace_back();
+  if (textOpen_) {
+    std::string& block = blocks_[static_cast<std::size_t>(pieces_.back().block)];
+    if (block.size() < kTextBlock) return block;
+    closeText();
   }
-  return texts_[static_cast<std::size_t>(pieces_.back().text)];
+  if (blocks_.empty() || blocks_.back().size() >= kTextBlock) {
+    blocks_.emplace_back();
+    blocks_.back().reserve(kTextBlock + kTextBlock / 4);
+  }
+  const std::size_t begin = blocks_.back().size();
+  pieces_.push_back(Piece{{}, static_cast<std::ptrdiff_t>(blocks_.size() - 1), begin, begin});
+  textOpen_ = true;
+  return blocks_.back();
 }
 
 void Pieces::span(std::string_view bytes) {
   if (bytes.empty()) return;
-  if (!pieces_.empty() && pieces_.back().text < 0) {
+  closeText();
+  if (!pieces_.empty() && pieces_.back().block < 0) {
     std::string_view& last = pieces_.back().span;
     if (last.data() + last.size() == bytes.data()) {
       last = std::string_view(last.data(), last.size() + bytes.size());
       return;
     }
   }
-  pieces_.push_back(Piece{bytes, -1});
+  pieces_.push_back(Piece{bytes, -1, 0, 0});
 }
 
 void Pieces::insert(std::size_t at, Pieces other) {
-  const auto offset = static_cast<std::ptrdiff_t>(texts_.size());
+  closeText();
+  other.closeText();
+  const auto offset = static_cast<std::ptrdiff_t>(blocks_.size());
   for (Piece& piece : other.pieces_)
-    if (piece.text >= 0) piece.text += offset;
-  texts_.insert(texts_.end(), std::make_move_iterator(other.texts_.begin()),
-                std::make_move_iterator(other.texts_.end()));
+    if (piece.block >= 0) piece.block += offset;
+  blocks_.insert(blocks_.end(), std::make_move_iterator(other.blocks_.begin()),
+                 std::make_move_iterator(other.blocks_.end()));
   pieces_.insert(pieces_.begin() + static_cast<std::ptrdiff_t>(at), other.pieces_.begin(), other.pieces_.end());
 }
 
 std::size_t Pieces::mark() {
+  closeText();
   pieces_.push_back(Piece{});
   return pieces_.size() - 1;
 }
 
 std::string_view Pieces::operator[](std::size_t i) const {
   const Piece& piece = pieces_[i];
-  return piece.text < 0 ? piece.span : std::string_view(texts_[static_cast<std::size_t>(piece.text)]);
+  if (piece.block < 0) return piece.span;
+  const std::string& block = blocks_[static_cast<std::size_t>(piece.block)];
+  const std::size_t end = textOpen_ && i + 1 == pieces_.size() ? block.size() : piece.end;
+  return std::string_view(block).substr(piece.begin, end - piece.begin);
 }
 
 std::size_t Pieces::byteCount() const {

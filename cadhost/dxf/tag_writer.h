@@ -1,6 +1,7 @@
 // Writing tags as DXF, ASCII or binary.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,28 +42,38 @@ class Pieces {
   std::string joined() const;
 
  private:
+  // A span of a read file, or a run of made text: bytes [begin, end) of
+  // text block `block`. The last text piece grows with its block until
+  // another piece follows it.
   struct Piece {
     std::string_view span;
-    std::ptrdiff_t text = -1;  // index into texts_, or -1 for a span
+    std::ptrdiff_t block = -1;  // -1 for a span
+    std::size_t begin = 0;
+    std::size_t end = 0;
   };
+  void closeText();
   std::vector<Piece> pieces_;
-  std::vector<std::string> texts_;
+  // Made text in blocks of about a megabyte, each filled before the next is
+  // begun: a save with hundreds of thousands of changed records between
+  // unchanged ones makes one piece of each run, not one allocation.
+  std::vector<std::string> blocks_;
+  bool textOpen_ = false;  // the last piece is text still growing
 };
 
 // Appends tags to a byte buffer. Spans of a read file in the same layout are
 // copied byte for byte; anything else is serialised from its value text.
 class TagWriter {
  public:
-  TagWriter(std::string& out, WriteFormat format) : out_(&out), format_(std::move(format)) {}
+  TagWriter(std::string& out, WriteFormat format) : out_(&out), format_(std::move(format)) { findCodeLines(); }
   // Spans of read files in the same layout go in as views, not copies.
-  TagWriter(Pieces& out, WriteFormat format) : pieces_(&out), format_(std::move(format)) {}
+  TagWriter(Pieces& out, WriteFormat format) : pieces_(&out), format_(std::move(format)) { findCodeLines(); }
 
   // A binary file's sentinel; nothing for ASCII.
   void writeStart();
   void write(int code, std::string_view value);
   void write(const Tag& tag) { write(tag.code, tag.value); }
   void write(const Tags& tags) {
-    for (const Tag& tag : tags) write(tag);
+    for (std::size_t i = 0; i < tags.size(); ++i) write(tags.code(i), tags.value(i));
   }
   // Tags [first, last) of a read file.
   void write(const TagList& source, std::size_t first, std::size_t last);
@@ -72,10 +83,22 @@ class TagWriter {
   void writeFile(const TagList& source);
 
   const WriteFormat& format() const { return format_; }
+  // Whether `bytes` are exactly what write(code, value) would add, so that
+  // a read tag can be copied as it is.
+  bool writesAs(int code, std::string_view value, std::string_view bytes) const;
   // Bytes written as they are (a file's preamble or trailer).
   void copy(std::string_view bytes);
 
  private:
+  // An ASCII tag's code line with its line ending, in `head`; its length.
+  std::size_t codeLine(char (&head)[24], int code) const;
+  // The code lines of the usual codes, made once for each usual line ending.
+  struct CodeLine {
+    char bytes[8];
+    std::uint8_t size;
+  };
+  static constexpr int kTabledCodes = 1072;
+  void findCodeLines();
   bool sameLayout(const TagList& source) const;
   void writeBinaryValue(std::string& out, int code, std::string_view value);
   std::string& text() { return pieces_ ? pieces_->text() : *out_; }
@@ -83,6 +106,7 @@ class TagWriter {
   std::string* out_ = nullptr;
   Pieces* pieces_ = nullptr;
   WriteFormat format_;
+  const CodeLine* codeLines_ = nullptr;  // codes 0 to 1071, or null
 };
 
 }  // namespace cadhost::dxf

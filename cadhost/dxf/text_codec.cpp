@@ -119,6 +119,11 @@ std::string TextCodec::decode(std::string_view fileText) const {
   return decodeEscapes(utf8);
 }
 
+void TextCodec::encodeTo(std::string& out, std::string_view text) const {
+  if (charset_.empty() || plainAscii(text)) out += text;
+  else out += encode(text);
+}
+
 std::string TextCodec::encode(std::string_view text) const {
   if (charset_.empty() || plainAscii(text)) return std::string(text);
   std::string out;

@@ -18,6 +18,8 @@ class TextCodec {
   // UTF-8 to file text: UTF-8 as is for newer files; the code page for older
   // ones, with \U+XXXX for what the code page lacks.
   std::string encode(std::string_view text) const;
+  // The same, appended to `out`: what needs no conversion is copied straight in.
+  void encodeTo(std::string& out, std::string_view text) const;
 
   bool utf8() const { return charset_.empty(); }
 

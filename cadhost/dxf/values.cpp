@@ -31,13 +31,22 @@ int toInt(std::string_view text, int fallback) {
   return value;
 }
 
-std::string formatDouble(double value) {
-  if (value == 0.0) return "0.0";  // also turns -0 into 0
+void appendDouble(std::string& out, double value) {
+  if (value == 0.0) {  // also turns -0 into 0
+    out += "0.0";
+    return;
+  }
   char buffer[32];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  std::string text(buffer, result.ptr);
+  char* end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  out.append(buffer, end);
   // Other programs expect a decimal point in a real value.
-  if (text.find_first_of(".eE") == std::string::npos) text += ".0";
+  if (std::string_view(buffer, static_cast<std::size_t>(end - buffer)).find_first_of(".eE") == std::string_view::npos)
+    out += ".0";
+}
+
+std::string formatDouble(double value) {
+  std::string text;
+  appendDouble(text, value);
   return text;
 }
 

@@ -13,6 +13,8 @@ double toDouble(std::string_view text, double fallback = 0.0);
 int toInt(std::string_view text, int fallback = 0);
 // The shortest text that reads back as exactly `value`.
 std::string formatDouble(double value);
+// The same text, appended to `out`.
+void appendDouble(std::string& out, double value);
 
 // DXF stores angles in degrees; the host works in radians.
 inline double degreesToRadians(double degrees) { return degrees * std::numbers::pi / 180.0; }

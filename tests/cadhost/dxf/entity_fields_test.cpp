@@ -76,7 +76,7 @@ TEST(EntityFields, WhatATypeWritesItModelsAndReadsBackAlike) {
   for (const EntityData& sample : Samples()) {
     SCOPED_TRACE(DxfTypeName(sample));
     TagBuilder builder{codec, false, {}};
-    const std::set<int>& modelled = WriteEntityFields(sample, builder, true);
+    const CodeSet& modelled = WriteEntityFields(sample, builder, true);
     EntityData again = sample;
     std::visit([](auto& data) { data = std::decay_t<decltype(data)>{}; }, again);
     FieldReadState state;
