@@ -237,7 +237,7 @@ void Drawing::RecordAdditions(const Sizes& before) {
 
 SelectionIndex& Drawing::index() {
   if (!index_) {
-    index_ = std::make_unique<SelectionIndex>();
+    index_ = std::make_unique<SelectionIndex>([this](EntityId id) { return IndexExtents(id); });
     std::vector<SelectionIndex::Entry> entries;
     for (std::uint32_t b = 1; b <= db_->BlockCount(); ++b) {
       const BlockDefinition& block = db_->Block(BlockId{b});
@@ -289,42 +289,47 @@ SelectionIndex::Entry Drawing::IndexEntry(EntityId id) const {
   entry.type = entity.type;
   entry.layer = entity.layer;
   for (const auto& x : entity.xdata) entry.xdataApps.push_back(x.application);
-  if (const auto* insert = std::get_if<InsertData>(&entity.data)) {
-    entry.blockName = insert->blockName;
-    // A box sure to hold the reference: its block's box mapped corner by corner.
-    BlockId block = db_->FindBlock(insert->blockName);
-    Box3 content = block ? BlockBox(block) : Box3{};
-    if (!content.Empty()) {
-      const BlockDefinition& definition = db_->Block(block);
-      double c = std::cos(insert->rotation), s = std::sin(insert->rotation);
-      int columns = std::max(1, insert->columns), rows = std::max(1, insert->rows);
-      // The corner cells of the grid: one cell for a plain reference.
-      const int rowEnds[2] = {0, rows - 1}, columnEnds[2] = {0, columns - 1};
-      for (int row : std::span(rowEnds, rows > 1 ? 2u : 1u))
-        for (int column : std::span(columnEnds, columns > 1 ? 2u : 1u)) {
-          double u = column * insert->columnSpacing, v = row * insert->rowSpacing;
-          Point at{insert->insertion.x + u * c - v * s, insert->insertion.y + u * s + v * c,
-                   insert->insertion.z};
-          auto t = Transform::Placement(definition.base, at, insert->xScale, insert->yScale,
-                                        insert->zScale, insert->rotation);
-          if (!IsWorldNormal(insert->normal)) t = t.Then(OcsToWorld(insert->normal));
-          for (double x : {content.min.x, content.max.x})
-            for (double y : {content.min.y, content.max.y})
-              for (double z : {content.min.z, content.max.z}) entry.extents.Add(t.Apply({x, y, z}));
-        }
-    }
-    for (EntityId attribute : insert->attributes) {
-      const Entity& attrib = db_->At(attribute);
-      const auto* data = std::get_if<AttribData>(&attrib.data);
-      if (attrib.erased || !data || (data->flags & 1) != 0) continue;
-      // The attribute's text rectangle, as its outline has it.
-      for (const Point& corner : TextCorners(data->text)) entry.extents.Add(OcsToWcs(corner, data->text.normal));
-    }
-    if (entry.extents.Empty()) entry.extents.Add(OcsToWcs(insert->insertion, insert->normal));
-  } else {
-    entry.extents = Extents(id);
-  }
+  if (const auto* insert = std::get_if<InsertData>(&entity.data)) entry.blockName = insert->blockName;
+  // The extents only once the index keeps its R-tree; it asks for the rest then.
+  if (index_ && index_->HasExtents()) entry.extents = IndexExtents(id);
   return entry;
+}
+
+Box3 Drawing::IndexExtents(EntityId id) const {
+  const Entity& entity = db_->At(id);
+  const auto* insert = std::get_if<InsertData>(&entity.data);
+  if (!insert) return Extents(id);
+  Box3 extents;
+  // A box sure to hold the reference: its block's box mapped corner by corner.
+  BlockId block = db_->FindBlock(insert->blockName);
+  Box3 content = block ? BlockBox(block) : Box3{};
+  if (!content.Empty()) {
+    const BlockDefinition& definition = db_->Block(block);
+    double c = std::cos(insert->rotation), s = std::sin(insert->rotation);
+    int columns = std::max(1, insert->columns), rows = std::max(1, insert->rows);
+    // The corner cells of the grid: one cell for a plain reference.
+    const int rowEnds[2] = {0, rows - 1}, columnEnds[2] = {0, columns - 1};
+    for (int row : std::span(rowEnds, rows > 1 ? 2u : 1u))
+      for (int column : std::span(columnEnds, columns > 1 ? 2u : 1u)) {
+        double u = column * insert->columnSpacing, v = row * insert->rowSpacing;
+        Point at{insert->insertion.x + u * c - v * s, insert->insertion.y + u * s + v * c, insert->insertion.z};
+        auto t = Transform::Placement(definition.base, at, insert->xScale, insert->yScale, insert->zScale,
+                                      insert->rotation);
+        if (!IsWorldNormal(insert->normal)) t = t.Then(OcsToWorld(insert->normal));
+        for (double x : {content.min.x, content.max.x})
+          for (double y : {content.min.y, content.max.y})
+            for (double z : {content.min.z, content.max.z}) extents.Add(t.Apply({x, y, z}));
+      }
+  }
+  for (EntityId attribute : insert->attributes) {
+    const Entity& attrib = db_->At(attribute);
+    const auto* data = std::get_if<AttribData>(&attrib.data);
+    if (attrib.erased || !data || (data->flags & 1) != 0) continue;
+    // The attribute's text rectangle, as its outline has it.
+    for (const Point& corner : TextCorners(data->text)) extents.Add(OcsToWcs(corner, data->text.normal));
+  }
+  if (extents.Empty()) extents.Add(OcsToWcs(insert->insertion, insert->normal));
+  return extents;
 }
 
 Box3 Drawing::BlockBox(BlockId block) const {

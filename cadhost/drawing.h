@@ -83,6 +83,8 @@ class Drawing : private EntityChangeTarget {
   void ReindexNow(EntityId id);
   bool Indexable(EntityId id) const;
   SelectionIndex::Entry IndexEntry(EntityId id) const;
+  // A box sure to hold an indexed entity, for the index's R-tree.
+  Box3 IndexExtents(EntityId id) const;
   Box3 BlockBox(BlockId block) const;
   void BlockContentChanged(BlockId block);
   void Touch() { ++version_; }

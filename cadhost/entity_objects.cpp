@@ -193,24 +193,32 @@ class EntityObject : public Base, public EntityAccess {
   void SetXData(const cad::XData& data) override {
     Read();
     std::vector<ExtendedData> groups = SplitXData(data);
+    auto change = [&groups](cadhost::Entity& e) {
+      for (const ExtendedData& group : groups) {
+        auto it = std::find_if(e.xdata.begin(), e.xdata.end(), [&](const ExtendedData& x) {
+          return SameName(x.application, group.application);
+        });
+        if (group.items.empty()) {
+          if (it != e.xdata.end()) e.xdata.erase(it);
+        } else if (it != e.xdata.end()) {
+          it->items = group.items;
+        } else {
+          e.xdata.push_back(group);
+        }
+      }
+    };
+    // With every application registered already the change is a single step
+    // of its own; a mark around it would only make the journal keep a copy of
+    // a reference just made.
+    const bool registers = std::any_of(groups.begin(), groups.end(), [&](const ExtendedData& group) {
+      return !drawing().db().appIds.Find(group.application);
+    });
+    if (!registers) return Change(change);
     Journal& journal = drawing().journal();
     journal.StartMark();
     try {
       for (const ExtendedData& group : groups) drawing().RegisterApplication(group.application);
-      Change([&groups](cadhost::Entity& e) {
-        for (const ExtendedData& group : groups) {
-          auto it = std::find_if(e.xdata.begin(), e.xdata.end(), [&](const ExtendedData& x) {
-            return SameName(x.application, group.application);
-          });
-          if (group.items.empty()) {
-            if (it != e.xdata.end()) e.xdata.erase(it);
-          } else if (it != e.xdata.end()) {
-            it->items = group.items;
-          } else {
-            e.xdata.push_back(group);
-          }
-        }
-      });
+      Change(change);
     } catch (...) {
       journal.CancelMark();
       throw;

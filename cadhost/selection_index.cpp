@@ -108,8 +108,10 @@ struct SelectionIndex::Tree {
   bool made = false;
 };
 
-SelectionIndex::SelectionIndex()
-    : postings_(std::make_unique<Postings>()), tree_(std::make_unique<Tree>()) {}
+SelectionIndex::SelectionIndex(std::function<Box3(EntityId)> extentsOf)
+    : extentsOf_(std::move(extentsOf)), postings_(std::make_unique<Postings>()), tree_(std::make_unique<Tree>()) {}
+
+bool SelectionIndex::HasExtents() const { return tree_->made; }
 SelectionIndex::~SelectionIndex() = default;
 
 void SelectionIndex::AddPostings(const Entry& entry) {
@@ -173,7 +175,11 @@ std::vector<EntityId> SelectionIndex::Meeting(const Box3& box) {
   if (!tree_->made) {
     std::vector<TreeValue> values;
     postings_->slots.ForEach([&](EntityId id, Slots::Slot& slot) {
-      if (!slot.indexed || !slot.hasBox) return;
+      if (!slot.indexed) return;
+      const Box3 extents = extentsOf_(id);
+      slot.box = Flat(extents);
+      slot.hasBox = !extents.Empty();
+      if (!slot.hasBox) return;
       values.emplace_back(slot.box, id.value);
       slot.inTree = true;
     });

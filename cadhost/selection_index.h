@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -23,20 +24,23 @@ enum class IndexKey { Type, Layer, BlockName, XDataApp };
 // candidate against the drawing.
 class SelectionIndex {
  public:
-  SelectionIndex();
+  // `extentsOf` gives an entity's extents when the R-tree is made.
+  explicit SelectionIndex(std::function<Box3(EntityId)> extentsOf);
   ~SelectionIndex();
 
   struct Entry {
     EntityId id;
     std::string type, layer, blockName;  // blockName empty for non-references
     std::vector<std::string> xdataApps;
-    Box3 extents;
+    Box3 extents;  // needed once HasExtents(); before that, asked for when the R-tree is made
   };
   // Fills an empty index at once.
   void Build(std::vector<Entry> entries);
   void Insert(const Entry& entry);
   void Remove(EntityId id);
   bool Contains(EntityId id) const;
+  // Whether the R-tree is made, so that entries need their extents.
+  bool HasExtents() const;
 
   // Entities (sorted, perhaps with stale ones) listed under a key value.
   const std::vector<EntityId>& Listed(IndexKey key, const std::string& value);
@@ -48,6 +52,7 @@ class SelectionIndex {
   struct Postings;
   struct Tree;
   void AddPostings(const Entry& entry);
+  std::function<Box3(EntityId)> extentsOf_;
   std::unique_ptr<Postings> postings_;
   std::unique_ptr<Tree> tree_;
 };
