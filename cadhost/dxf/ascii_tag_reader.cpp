@@ -19,8 +19,12 @@ std::string shown(std::string_view text) {
   return out;
 }
 
+// Asked at every code line that begins with a space (most writers pad the
+// code to three places): a plain loop that stops at the first other byte.
 bool blank(std::string_view text) {
-  return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+  for (char c : text)
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+  return true;
 }
 
 // The number of line feeds in `text`, eight bytes at a time: one pass over a

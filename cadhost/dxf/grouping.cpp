@@ -47,10 +47,13 @@ std::vector<Section> splitSections(const TagList& tags, const std::string& fileN
     section.first = comments;
     section.bodyFirst = i + 2;
     std::uint32_t j = i + 2;
-    while (j < count && !isStructure(tags, j, "ENDSEC")) {
-      if (isStructure(tags, j, "SECTION") || isStructure(tags, j, "EOF"))
+    // Every tag of the file passes here: its code is asked once, its value only for a 0.
+    for (; j < count; ++j) {
+      if (tags.code(j) != codes::kStructure) continue;
+      const std::string_view value = tags.value(j);
+      if (value == "ENDSEC") break;
+      if (value == "SECTION" || value == "EOF")
         fail(tags, j, fileName, "section " + section.name + " is not closed by ENDSEC");
-      ++j;
     }
     if (j >= count) fail(tags, i, fileName, "section " + section.name + " is not closed by ENDSEC");
     section.bodyLast = j;
