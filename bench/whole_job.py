@@ -1,9 +1,10 @@
 """The whole job a user does on a large site plan, timed: open the drawing,
 scan it, give every row a replacement from the drawing with its attributes
-matched by tag, replace, rescan, save. Once by `cindral --script`, once as the same job
-scripted with ezdxf (read, add each new reference with its attribute values,
-delete the old one, save), on the same file in the same run. Prints both
-wall times, their ratio and the peak memory of each.
+matched by tag, replace, rescan, save. By `cindral --script`, and as the same
+job scripted with ezdxf (read, add each new reference with its attribute
+values, delete the old one, save), on the same file in the same run. Prints both
+wall times (the program's as the median of three runs), their ratio and the
+peak memory of each.
 
 usage: /usr/bin/python3 bench/whole_job.py CINDRAL [REFERENCES ...]
        (default: 20000 and 100000 references)
@@ -113,7 +114,12 @@ def main():
     for references in sizes:
         drawing = work / f"site_{references}.dxf"
         make_drawing(drawing, references)
-        ours, our_peak = timed([program, "--script", str(script), "--save", str(work / "ours.dxf"), str(drawing)], env)
+        # The program's job takes well under a second, where this machine's
+        # noise is a large share: the median of three runs (ezdxf's minute-long
+        # run varies little by comparison, and runs once).
+        runs = sorted(timed([program, "--script", str(script), "--save", str(work / "ours.dxf"), str(drawing)], env)
+                      for _ in range(3))
+        ours, our_peak = runs[1]
         theirs, their_peak = timed(["/usr/bin/python3", str(job), str(drawing), str(work / "theirs.dxf")])
         size = drawing.stat().st_size / 1e6
         # Both did the same job: the same references by name, with the same values.
