@@ -113,6 +113,42 @@ TEST(DrawingWriter, ChangedRecordKeepsItsUnknownTagsAndNothingElseChanges) {
   EXPECT_EQ(saved, expected);
 }
 
+// A changed record's other tags are the file's own bytes where those are what
+// the writer makes (codes right-aligned, the file's line ending) and are
+// written in that form where the file wrote them otherwise.
+TEST(DrawingWriter, ChangedRecordIsWrittenInTheWritersFormWhateverTheFileLooksLike) {
+  auto layout = [](const test::Pairs& pairs, bool padded, const std::string& eol) {
+    std::string out;
+    for (const auto& [code, value] : pairs) {
+      const std::string c = std::to_string(code);
+      out += (padded ? std::string(c.size() < 3 ? 3 - c.size() : 0, ' ') : "") + c + eol + value + eol;
+    }
+    return out;
+  };
+  const test::Pairs all = test::r2000Drawing();
+  const auto first = std::find(all.begin(), all.end(), std::pair<int, std::string>{0, "ATTRIB"});
+  ASSERT_NE(first, all.end());
+  const auto last = std::find_if(first + 1, all.end(), [](const auto& tag) { return tag.first == 0; });
+  const test::Pairs attrib(first, last);
+  test::Pairs changed = attrib;
+  for (auto& [code, value] : changed)
+    if (code == 1) value = "7-B";
+  for (const bool padded : {true, false})
+    for (const std::string eol : {"\n", "\r\n"}) {
+      SCOPED_TRACE((padded ? "padded codes, " : "codes as they are, ") + std::string(eol == "\n" ? "LF" : "CR LF"));
+      const std::string original = layout(all, padded, eol);
+      auto db = load(original);
+      Entity& entity = db->At(std::get<InsertData>(db->At(entityByHandle(*db, 0x40)).data).attributes[0]);
+      std::get<AttribData>(entity.data).text.value = "7-B";
+      entity.modified = true;
+      std::string expected = original;
+      const std::string before = layout(attrib, padded, eol);
+      ASSERT_NE(expected.find(before), std::string::npos);
+      expected.replace(expected.find(before), before.size(), layout(changed, true, eol));
+      EXPECT_EQ(writeDrawing(*db), expected);
+    }
+}
+
 TEST(DrawingWriter, NewRecordsGetHandlesOwnersAndTheirTables) {
   auto db = load(test::asciiDxf(test::r2000Drawing()));
   addLayer(*db, "IRR_STATION");
