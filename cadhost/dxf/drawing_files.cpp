@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <future>
 #include <optional>
 
 #include "cadhost/dxf/drawing_reader.h"
@@ -229,8 +230,44 @@ void writeAll(int fd, const Pieces& pieces, const fs::path& path) {
       gatheredStart = 0;
     }
   }
-  if (::fsync(fd) != 0) throw cad::HostError("Cannot flush " + path.string() + " to disk: " + std::strerror(errno));
 }
+
+// The temporary file a save writes, fed as the drawing is written. Each batch
+// of pieces is written by a thread of its own while the next is formatted:
+// the kernel's copy into the file's pages then costs the save no time of its
+// own. One batch at a time is in flight, so the file's bytes stay in order.
+class FileSink : public DrawingSink {
+ public:
+  FileSink(int fd, fs::path path) : fd_(fd), path_(std::move(path)) {}
+  FileSink(const FileSink&) = delete;
+  FileSink& operator=(const FileSink&) = delete;
+  ~FileSink() override {
+    if (pending_.valid()) pending_.wait();  // its failure is the save's, already reported
+  }
+
+  void write(Pieces& pieces) override {
+    wait();
+    pieces.swapContents(writing_);
+    pending_ = std::async(std::launch::async, [this] { writeAll(fd_, writing_, path_); });
+  }
+
+  void restart() override {
+    wait();
+    if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0)
+      throw cad::HostError("Cannot write " + path_.string() + ": " + std::strerror(errno));
+  }
+
+  // Waits for the batch in flight; throws what writing it threw.
+  void wait() {
+    if (pending_.valid()) pending_.get();
+  }
+
+ private:
+  int fd_;
+  fs::path path_;
+  Pieces writing_;  // the batch in flight
+  std::future<void> pending_;
+};
 
 }  // namespace
 
@@ -291,12 +328,6 @@ BlockId DxfDrawingFiles::InsertAsBlock(Database& target, const std::string& path
 
 void DxfDrawingFiles::Save(const Database& drawing, const std::string& path) {
   const fs::path target = resolveDrawingPath(path);
-  Pieces bytes;
-  try {
-    bytes = writeDrawingPieces(drawing);
-  } catch (const DxfError& e) {
-    throw cad::HostError("Cannot save " + path + ": " + e.what());
-  }
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
   std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
   const int fd = ::mkstemp(temp.data());
@@ -317,7 +348,15 @@ void DxfDrawingFiles::Save(const Database& drawing, const std::string& path) {
     }
     if (::fchmod(fd, mode) != 0)
       throw cad::HostError("Cannot save " + path + ": " + std::strerror(errno));
-    writeAll(fd, bytes, target);
+    // Written as it is made: the file never waits in memory whole.
+    FileSink sink(fd, target);
+    try {
+      writeDrawing(drawing, sink);
+      sink.wait();
+    } catch (const DxfError& e) {
+      throw cad::HostError("Cannot save " + path + ": " + e.what());
+    }
+    if (::fsync(fd) != 0) throw cad::HostError("Cannot flush " + target.string() + " to disk: " + std::strerror(errno));
     open = false;
     if (::close(fd) != 0) throw cad::HostError("Cannot save " + path + ": " + std::strerror(errno));
     std::error_code ec;

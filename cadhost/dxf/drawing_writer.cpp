@@ -7,6 +7,7 @@
 #include <set>
 
 #include "cadhost/dxf/entity_writer.h"
+#include "cadhost/dxf/error.h"
 #include "cadhost/dxf/file_state.h"
 #include "cadhost/dxf/group_codes.h"
 #include "cadhost/dxf/record_merge.h"
@@ -17,38 +18,34 @@ namespace cadhost::dxf {
 
 namespace {
 
+// Writes one drawing in file order. The header comes first in the file but
+// states the handle seed, which the records written after it may raise (a
+// table or block end the drawing has no handle for, the SEQEND of a changed
+// reference): the writer is given the seed to state, and tells afterwards the
+// seed its records needed.
 class DrawingWriter {
  public:
-  explicit DrawingWriter(const Database& db)
+  DrawingWriter(const Database& db, Handle seed)
       : db_(db),
         state_(static_cast<const FileState*>(db.unmodelled.dxfState.get())),
         codec_(db.header.acadVer, db.header.codePage),
         context_{codec_, db.header.acadVer <= "AC1009"},
         records_(context_),
+        seed_(seed),
         nextHandle_(db.header.handSeed) {}
 
-  Pieces write() {
+  // Writes the drawing into `pieces`, then finishes them; returns the handle
+  // seed its records needed.
+  Handle write(Pieces& pieces) {
     const WriteFormat format = state_ ? WriteFormat::of(*state_->file) : WriteFormat{};
-    Pieces pieces;
     TagWriter out(pieces, format);
-    std::vector<FileState::SectionFrame> frames;
-    if (state_) {
-      frames = state_->sections;
-      addMissingSections(frames);
-    } else
-      for (const char* name : {"HEADER", "TABLES", "BLOCKS", "ENTITIES"})
-        frames.push_back({name, Tags{{0, "SECTION"}, {2, name}}, Tags{{0, "ENDSEC"}}});
     if (state_) out.copy(state_->file->preamble());
     else out.writeStart();
     std::size_t raw = 0;
-    std::optional<std::size_t> headerAt;
-    for (const auto& frame : frames) {
-      if (frame.name == "HEADER") {
-        headerAt = pieces.mark();  // filled in last: new records may raise the handle seed
-        continue;
-      }
+    for (const auto& frame : frames()) {
       writeTags(out, frame.open);
-      if (frame.name == "TABLES") writeTables(out);
+      if (frame.name == "HEADER") writeHeader(out);
+      else if (frame.name == "TABLES") writeTables(out);
       else if (frame.name == "BLOCKS") writeBlocks(out);
       else if (frame.name == "ENTITIES") writeEntities(out);
       else if (raw < db_.unmodelled.sections.size()) writeTags(out, db_.unmodelled.sections[raw++].tags);
@@ -68,19 +65,60 @@ class DrawingWriter {
     } else {
       out.write(0, "EOF");
     }
-    if (headerAt) {
-      const auto& frame = *std::find_if(frames.begin(), frames.end(), [](const auto& f) { return f.name == "HEADER"; });
-      Pieces header;
-      TagWriter headerOut(header, format);
-      writeTags(headerOut, frame.open);
-      writeHeader(headerOut);
-      writeTags(headerOut, frame.close);
-      pieces.insert(*headerAt, std::move(header));
+    pieces.finish();
+    return nextHandle_;
+  }
+
+  // The seed a write will need, counted from what it will give a handle to,
+  // so that a drawing is written once. A count that misses a case only costs
+  // a second write (see writeWithSeed).
+  Handle expectedSeed() const {
+    Handle seed = db_.header.handSeed;
+    std::vector<std::string> sections;
+    for (const auto& frame : frames()) sections.push_back(frame.name);
+    auto has = [&](const char* name) { return std::find(sections.begin(), sections.end(), name) != sections.end(); };
+    if (has("TABLES")) {
+      auto count = [&](const auto& table, const char* name) {
+        if (needsTable(name) || std::find(db_.unmodelled.tableOrder.begin(), db_.unmodelled.tableOrder.end(), name) !=
+                                    db_.unmodelled.tableOrder.end())
+          seed += headGetsHandle(table.head) ? 1 : 0;
+      };
+      count(db_.layers, "LAYER");
+      count(db_.appIds, "APPID");
+      count(db_.ucss, "UCS");
+      count(db_.blockRecords, "BLOCK_RECORD");
     }
-    return pieces;
+    for (std::uint32_t i = 1; i <= db_.BlockCount(); ++i) {
+      const BlockId id{i};
+      const BlockDefinition& block = db_.Block(id);
+      const bool layout = id == db_.ModelSpace() || id == db_.PaperSpace();
+      if (block.erased) continue;
+      if (!layout && isMade(id)) continue;
+      if (!layout && has("BLOCKS")) seed += endGetsHandle(block) ? 1 : 0;
+      for (EntityId e : block.entities) {
+        const Entity& entity = db_.At(e);
+        // Most references and polylines have their SEQEND: their sub-entities need no look.
+        if (entity.erased || liveSeqEnd(entity)) continue;
+        seed += sequenceOf(entity).makesSeqEnd ? 1 : 0;
+      }
+    }
+    return seed;
   }
 
  private:
+  // The sections written, in file order: the file's, with those the drawing
+  // now needs added; a new drawing's four.
+  std::vector<FileState::SectionFrame> frames() const {
+    std::vector<FileState::SectionFrame> frames;
+    if (state_) {
+      frames = state_->sections;
+      addMissingSections(frames);
+    } else
+      for (const char* name : {"HEADER", "TABLES", "BLOCKS", "ENTITIES"})
+        frames.push_back({name, Tags{{0, "SECTION"}, {2, name}}, Tags{{0, "ENDSEC"}}});
+    return frames;
+  }
+
   void writeTags(TagWriter& out, const Tags& tags) { out.writeSpan(tags); }
 
   // A file may lack TABLES, BLOCKS or ENTITIES (R12 writers often leave out
@@ -136,9 +174,18 @@ class DrawingWriter {
 
   Handle newHandle() { return nextHandle_++; }
 
+  // A table head written from its fields gets a handle of its own when the
+  // drawing has none for it.
+  bool headGetsHandle(const TableHead& head) const {
+    return !(head.source && !head.modified) && !head.handle && !context_.r12;
+  }
+  bool endGetsHandle(const BlockDefinition& block) const {
+    return !(block.endSource && !block.modified) && !block.endHandle && !context_.r12;
+  }
+
   void writeHeader(TagWriter& out) {
     const Header& h = db_.header;
-    const bool seedRaised = nextHandle_ != h.handSeed;
+    const bool seedRaised = seed_ != h.handSeed;
     if (!h.modified && !seedRaised && h.source) return writeTags(out, *h.source);
     // The modelled variables with their values; the rest as read.
     const std::vector<std::pair<std::string, Tags>> modelled{
@@ -147,7 +194,7 @@ class DrawingWriter {
         {"$INSBASE", {{10, formatDouble(h.insBase.x)}, {20, formatDouble(h.insBase.y)}, {30, formatDouble(h.insBase.z)}}},
         {"$INSUNITS", {{70, std::to_string(h.insUnits)}}},
         {"$CLAYER", {{8, codec_.encode(h.currentLayer)}}},
-        {"$HANDSEED", {{5, HandleText(nextHandle_)}}},
+        {"$HANDSEED", {{5, HandleText(seed_)}}},
     };
     std::vector<bool> written(modelled.size(), false);
     const Tags empty;
@@ -211,7 +258,7 @@ class DrawingWriter {
     } else {
       Tags canonical{{0, "TABLE"}, {2, name}};
       // A table the file did not have gets a handle of its own.
-      const Handle handle = head.handle ? head.handle : context_.r12 ? 0 : newHandle();
+      const Handle handle = headGetsHandle(head) ? newHandle() : head.handle;
       if (handle) canonical.push_back({5, HandleText(handle)});
       if (!context_.r12) {
         if (head.owner) canonical.push_back({330, HandleText(head.owner)});
@@ -322,7 +369,7 @@ class DrawingWriter {
   void writeBlockEnd(TagWriter& out, const BlockDefinition& block) {
     if (block.endSource && !block.modified) return writeTags(out, *block.endSource);
     Tags canonical{{0, "ENDBLK"}};
-    const Handle handle = block.endHandle ? block.endHandle : context_.r12 ? 0 : newHandle();
+    const Handle handle = endGetsHandle(block) ? newHandle() : block.endHandle;
     if (handle) canonical.push_back({5, HandleText(handle)});
     if (!context_.r12) {
       if (block.owner) canonical.push_back({330, HandleText(block.owner)});
@@ -355,37 +402,56 @@ class DrawingWriter {
     records_.write(out, e, hasAttributes);
   }
 
+  // What follows an entity in the file: its live sub-entities, and whether
+  // the writer makes it a SEQEND. New or changed references and polylines
+  // get the SEQEND other programs expect; an unchanged one is written as the
+  // file had it.
+  struct Sequence {
+    const std::vector<EntityId>* children = nullptr;
+    EntityId seqEnd;  // the one the drawing has
+    bool hasChildren = false;
+    bool makesSeqEnd = false;
+  };
+  bool liveSeqEnd(const Entity& e) const {
+    EntityId seqEnd;
+    if (const auto* insert = std::get_if<InsertData>(&e.data)) seqEnd = insert->seqEnd;
+    else if (const auto* polyline = std::get_if<PolylineData>(&e.data)) seqEnd = polyline->seqEnd;
+    return seqEnd && !db_.At(seqEnd).erased;
+  }
+  Sequence sequenceOf(const Entity& e) const {
+    Sequence sequence;
+    if (const auto* insert = std::get_if<InsertData>(&e.data)) {
+      sequence.children = &insert->attributes;
+      sequence.seqEnd = insert->seqEnd;
+    } else if (const auto* polyline = std::get_if<PolylineData>(&e.data)) {
+      sequence.children = &polyline->vertices;
+      sequence.seqEnd = polyline->seqEnd;
+    } else {
+      return sequence;
+    }
+    bool changed = e.modified || !e.source;
+    for (EntityId c : *sequence.children) {
+      const Entity& child = db_.At(c);
+      if (child.erased) continue;
+      sequence.hasChildren = true;
+      changed = changed || child.modified || !child.source;
+    }
+    const bool needsSeqEnd = changed && (sequence.hasChildren || std::holds_alternative<PolylineData>(e.data));
+    sequence.makesSeqEnd = needsSeqEnd && !liveSeqEnd(e);
+    return sequence;
+  }
+
   void writeEntity(TagWriter& out, EntityId id) {
     const Entity& e = db_.At(id);
     if (e.erased) return;
-    const std::vector<EntityId>* children = nullptr;
-    EntityId seqEnd;
-    if (const auto* insert = std::get_if<InsertData>(&e.data)) {
-      children = &insert->attributes;
-      seqEnd = insert->seqEnd;
-    } else if (const auto* polyline = std::get_if<PolylineData>(&e.data)) {
-      children = &polyline->vertices;
-      seqEnd = polyline->seqEnd;
-    }
-    bool hasChildren = false;
-    bool changed = e.modified || !e.source;
-    if (children)
-      for (EntityId c : *children) {
-        const Entity& child = db_.At(c);
-        if (child.erased) continue;
-        hasChildren = true;
-        changed = changed || child.modified || !child.source;
-      }
-    writeOne(out, e, hasChildren);
-    if (children)
-      for (EntityId c : *children)
+    const Sequence sequence = sequenceOf(e);
+    writeOne(out, e, sequence.hasChildren);
+    if (sequence.children)
+      for (EntityId c : *sequence.children)
         if (!db_.At(c).erased) writeOne(out, db_.At(c), false);
-    // New or changed references and polylines get the SEQEND other programs
-    // expect; an unchanged one is written as the file had it.
-    const bool needsSeqEnd = changed && (hasChildren || std::holds_alternative<PolylineData>(e.data));
-    if (seqEnd && !db_.At(seqEnd).erased) {
-      writeOne(out, db_.At(seqEnd), false);
-    } else if (needsSeqEnd) {
+    if (liveSeqEnd(e)) {
+      writeOne(out, db_.At(sequence.seqEnd), false);
+    } else if (sequence.makesSeqEnd) {
       Entity end;
       end.type = "SEQEND";
       end.data = SeqEndData{};
@@ -402,13 +468,56 @@ class DrawingWriter {
   TextCodec codec_;
   WriteContext context_;
   EntityRecordWriter records_;  // after context_, which it keeps
-  Handle nextHandle_;
+  Handle seed_;        // the handle seed the header states
+  Handle nextHandle_;  // the next handle the writer gives a record
 };
+
+// Writes the drawing with the seed it is expected to need; in the rare case
+// the records needed another, writes it again with that one (`restart` drops
+// what the first write gave), which the second write then needs exactly.
+template <class Restart>
+void writeWithSeed(const Database& drawing, Handle seed, Pieces& pieces, Restart restart) {
+  for (int attempt = 0;; ++attempt) {
+    const Handle needed = DrawingWriter(drawing, seed).write(pieces);
+    if (needed == seed) return;
+    if (attempt > 0) throw DxfError("the drawing's handles could not be counted");
+    restart();
+    seed = needed;
+  }
+}
 
 }  // namespace
 
-Pieces writeDrawingPieces(const Database& drawing) { return DrawingWriter(drawing).write(); }
+Handle expectedHandleSeed(const Database& drawing) { return DrawingWriter(drawing, 0).expectedSeed(); }
 
-std::string writeDrawing(const Database& drawing) { return writeDrawingPieces(drawing).joined(); }
+Pieces writeDrawingPieces(const Database& drawing) {
+  Pieces pieces;
+  writeWithSeed(drawing, expectedHandleSeed(drawing), pieces, [&] { pieces = Pieces(); });
+  return pieces;
+}
+
+void writeDrawing(const Database& drawing, DrawingSink& sink) { writeDrawing(drawing, sink, expectedHandleSeed(drawing)); }
+
+void writeDrawing(const Database& drawing, DrawingSink& sink, Handle expectedSeed) {
+  Pieces pieces;
+  pieces.drainInto([&](Pieces& made) { sink.write(made); });
+  writeWithSeed(drawing, expectedSeed, pieces, [&] {
+    pieces = Pieces();
+    pieces.drainInto([&](Pieces& made) { sink.write(made); });
+    sink.restart();
+  });
+}
+
+std::string writeDrawing(const Database& drawing) {
+  struct StringSink : DrawingSink {
+    std::string bytes;
+    void write(Pieces& pieces) override {
+      for (std::size_t i = 0; i < pieces.size(); ++i) bytes += pieces[i];
+    }
+    void restart() override { bytes.clear(); }
+  } sink;
+  writeDrawing(drawing, sink);
+  return std::move(sink.bytes);
+}
 
 }  // namespace cadhost::dxf

@@ -1,5 +1,6 @@
 #include "cadhost/dxf/tag_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -211,6 +212,7 @@ std::string& Pieces::text() {
     std::string& block = blocks_[static_cast<std::size_t>(pieces_.back().block)];
     if (block.size() < kTextBlock) return block;
     closeText();
+    if (drain_) drain();
   }
   if (blocks_.empty() || blocks_.back().size() >= kTextBlock) {
     blocks_.emplace_back();
@@ -220,6 +222,25 @@ std::string& Pieces::text() {
   pieces_.push_back(Piece{{}, static_cast<std::ptrdiff_t>(blocks_.size() - 1), begin, begin});
   textOpen_ = true;
   return blocks_.back();
+}
+
+void Pieces::drain() {
+  drain_(*this);
+  pieces_.clear();
+  // The first block is filled again: a drained Pieces needs no second.
+  blocks_.resize(std::min<std::size_t>(blocks_.size(), 1));
+  if (!blocks_.empty()) blocks_.front().clear();
+}
+
+void Pieces::swapContents(Pieces& other) noexcept {
+  std::swap(pieces_, other.pieces_);
+  std::swap(blocks_, other.blocks_);
+  std::swap(textOpen_, other.textOpen_);
+}
+
+void Pieces::finish() {
+  closeText();
+  if (drain_ && !pieces_.empty()) drain();
 }
 
 void Pieces::span(std::string_view bytes) {
@@ -233,23 +254,6 @@ void Pieces::span(std::string_view bytes) {
     }
   }
   pieces_.push_back(Piece{bytes, -1, 0, 0});
-}
-
-void Pieces::insert(std::size_t at, Pieces other) {
-  closeText();
-  other.closeText();
-  const auto offset = static_cast<std::ptrdiff_t>(blocks_.size());
-  for (Piece& piece : other.pieces_)
-    if (piece.block >= 0) piece.block += offset;
-  blocks_.insert(blocks_.end(), std::make_move_iterator(other.blocks_.begin()),
-                 std::make_move_iterator(other.blocks_.end()));
-  pieces_.insert(pieces_.begin() + static_cast<std::ptrdiff_t>(at), other.pieces_.begin(), other.pieces_.end());
-}
-
-std::size_t Pieces::mark() {
-  closeText();
-  pieces_.push_back(Piece{});
-  return pieces_.size() - 1;
 }
 
 std::string_view Pieces::operator[](std::size_t i) const {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,15 +27,25 @@ struct WriteFormat {
 // and changed records. Adjacent spans of one file join into one piece, so an
 // unchanged drawing is a handful of pieces however large it is. The spans stay
 // valid while the read files they point into do (the drawing keeps them).
+//
+// Pieces either keep the whole file, or, given a drain, hand what they hold to
+// it each time a block of made text fills and start over: a save then holds a
+// block or two of made text at a time whatever the drawing's size, and writes
+// each while it is still in the processor's cache.
 class Pieces {
  public:
+  // Set before anything is added. The drain may keep what it is given by
+  // exchanging it for pieces it has done with (swapContents), whose text
+  // block is then filled again.
+  void drainInto(std::function<void(Pieces&)> drain) { drain_ = std::move(drain); }
+  // Hands what is left to the drain; nothing without one.
+  void finish();
+  // Exchanges the pieces and text blocks of two Pieces; each keeps its drain.
+  void swapContents(Pieces& other) noexcept;
+
   // The text piece at the end, to append made bytes to.
   std::string& text();
   void span(std::string_view bytes);
-  // Puts `other` in at piece `at` (an index given by size()).
-  void insert(std::size_t at, Pieces other);
-  // Ends the text piece at the end and returns the index to insert at later.
-  std::size_t mark();
 
   std::size_t size() const { return pieces_.size(); }
   std::string_view operator[](std::size_t i) const;
@@ -52,12 +63,14 @@ class Pieces {
     std::size_t end = 0;
   };
   void closeText();
+  void drain();
   std::vector<Piece> pieces_;
   // Made text in blocks of about a megabyte, each filled before the next is
   // begun: a save with hundreds of thousands of changed records between
   // unchanged ones makes one piece of each run, not one allocation.
   std::vector<std::string> blocks_;
   bool textOpen_ = false;  // the last piece is text still growing
+  std::function<void(Pieces&)> drain_;
 };
 
 // Appends tags to a byte buffer. Spans of a read file in the same layout are

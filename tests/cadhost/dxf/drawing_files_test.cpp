@@ -168,6 +168,35 @@ TEST_F(DrawingFiles, LargeDrawingChangedHereAndThereSavesWhatTheWriterMakes) {
   EXPECT_GT(again->header.handSeed, 0x1000u + kPoints - 1);
 }
 
+// A save writes the drawing as it is made, a block of made text at a time,
+// each written while the next is made: a drawing whose changed records make
+// several blocks is saved whole and in order.
+TEST_F(DrawingFiles, SaveOfManyChangedRecordsIsWrittenInOrder) {
+  auto pairs = test::r2000Drawing();
+  auto at = std::find(pairs.begin(), pairs.end(), std::pair<int, std::string>{2, "ENTITIES"}) + 1;
+  constexpr int kPoints = 40000;  // over 3 MB of changed records
+  test::Pairs points;
+  for (int i = 0; i < kPoints; ++i) {
+    points.insert(points.end(), {{0, "POINT"}, {5, HandleText(0x1000 + static_cast<Handle>(i))}, {330, "1F"},
+                                 {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbPoint"}, {10, std::to_string(i)},
+                                 {20, "0.0"}, {30, "0.0"}});
+  }
+  pairs.insert(at, points.begin(), points.end());
+  const fs::path path = dir_ / "points.dxf";
+  writeFile(path, test::asciiDxf(pairs));
+
+  auto db = files_.Open(path.string());
+  for (int i = 0; i < kPoints; ++i) {
+    const EntityId id = db->FindEntity(0x1000 + static_cast<Handle>(i));
+    std::get<PointData>(db->At(id).data).point.y = i;
+    db->At(id).modified = true;
+  }
+  const std::string expected = writeDrawingPieces(*db).joined();
+  ASSERT_GT(expected.size(), 3'000'000u);
+  files_.Save(*db, path.string());
+  EXPECT_EQ(readFile(path), expected);
+}
+
 // What open loads is what reading the bytes gives, and a file that cannot be
 // a drawing says so.
 TEST_F(DrawingFiles, LoadedFileReadsAsItsBytes) {

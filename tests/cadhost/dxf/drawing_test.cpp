@@ -235,6 +235,67 @@ TEST(DrawingWriter, TableTheFileLackedIsAddedWithAHandle) {
   EXPECT_GT(again->header.handSeed, again->ucss.head.handle);
 }
 
+// The header, first in the file, states the handle seed before the records
+// that raise it are written: a table the file lacked, a block end without a
+// handle and a reference's missing SEQEND each take one. The seed is counted
+// beforehand; a wrong count costs writing the drawing again, never a seed
+// below a handle in the file.
+TEST(DrawingWriter, HandleSeedIsCountedBeforeTheRecordsThatRaiseIt) {
+  auto db = load(test::asciiDxf(test::r2000Drawing()));  // no UCS table
+  UcsRecord ucs;
+  ucs.name = "SITE_GRID";
+  ucs.handle = db->NewHandle();
+  db->ucss.Add(ucs);
+  BlockDefinition block;
+  block.name = "PUMP";
+  const BlockId pump = db->AddBlock(block);
+  Entity circle;
+  circle.data = CircleData{};
+  db->AddEntity(pump, circle);
+  Entity insert;
+  InsertData insertData;
+  insertData.blockName = "PUMP";
+  insert.data = insertData;
+  const EntityId insertId = db->AddEntity(db->ModelSpace(), insert);
+  Entity attrib;
+  AttribData attribData;
+  attribData.tag = "FLOW";
+  attrib.data = attribData;
+  db->AddSubEntity(insertId, attrib);
+
+  struct Recorded : DrawingSink {
+    std::string bytes;
+    int restarts = 0;
+    void write(Pieces& pieces) override { bytes += pieces.joined(); }
+    void restart() override {
+      bytes.clear();
+      ++restarts;
+    }
+  };
+  const Handle before = db->header.handSeed;
+  EXPECT_EQ(expectedHandleSeed(*db), before + 3);
+  Recorded counted;
+  writeDrawing(*db, counted);
+  EXPECT_EQ(counted.restarts, 0);
+  EXPECT_EQ(counted.bytes, writeDrawing(*db));
+  Recorded miscounted;
+  writeDrawing(*db, miscounted, before);
+  EXPECT_EQ(miscounted.restarts, 1);
+  EXPECT_EQ(miscounted.bytes, counted.bytes);
+
+  const TagList saved = readTags(counted.bytes, "saved.dxf");
+  const Handle seed = load(counted.bytes)->header.handSeed;
+  EXPECT_EQ(seed, before + 3);
+  std::vector<Handle> handles;
+  std::size_t afterHeader = 0;  // the header's 5 is the seed itself
+  while (!(saved.code(afterHeader) == 0 && saved.value(afterHeader) == "ENDSEC")) ++afterHeader;
+  for (std::size_t i = afterHeader; i < saved.size(); ++i)
+    if (saved.code(i) == 5 || saved.code(i) == 105) handles.push_back(*ParseHandle(saved.value(i)));
+  std::sort(handles.begin(), handles.end());
+  EXPECT_EQ(std::adjacent_find(handles.begin(), handles.end()), handles.end()) << "a handle given twice";
+  EXPECT_LT(handles.back(), seed);
+}
+
 TEST(DrawingReader, R12FileWithoutLayoutsOrHandles) {
   const test::Pairs r12{{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1009"}, {0, "ENDSEC"},
                         {0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"},
