@@ -12,7 +12,7 @@ rm -rf "$build/corpus"
 mkdir -p "$build/corpus"
 
 sources=(
-  "$root"/cadhost/dxf/{group_codes,tag,tag_reader,ascii_tag_reader,binary_tag_reader,tag_writer}.cpp
+  "$root"/cadhost/dxf/{group_codes,tag,tag_reader,ascii_tag_reader,binary_tag_reader,tag_writer,tag_buffer}.cpp
   "$root"/cadhost/dxf/{grouping,text_codec,values,entity_fields,entity_reader,entity_writer,record_merge}.cpp
   "$root"/cadhost/dxf/{drawing_reader,drawing_writer}.cpp
   "$root"/cadhost/{database,entity,geometry,handle,handle_index,names,pooled_text}.cpp

@@ -26,6 +26,17 @@ void addLayer(Database& db, const std::string& name) {
   db.layers.Add(layer);
 }
 
+// A block the host made, holding one entity.
+BlockId addBlockWith(Database& db, const std::string& name, EntityData data) {
+  BlockDefinition block;
+  block.name = name;
+  const BlockId id = db.AddBlock(block);
+  Entity entity;
+  entity.data = std::move(data);
+  db.AddEntity(id, entity);
+  return id;
+}
+
 EntityId entityByHandle(const Database& db, Handle handle) {
   EntityId id = db.FindEntity(handle);
   EXPECT_TRUE(id) << "no entity " << HandleText(handle);
@@ -246,12 +257,7 @@ TEST(DrawingWriter, HandleSeedIsCountedBeforeTheRecordsThatRaiseIt) {
   ucs.name = "SITE_GRID";
   ucs.handle = db->NewHandle();
   db->ucss.Add(ucs);
-  BlockDefinition block;
-  block.name = "PUMP";
-  const BlockId pump = db->AddBlock(block);
-  Entity circle;
-  circle.data = CircleData{};
-  db->AddEntity(pump, circle);
+  addBlockWith(*db, "PUMP", CircleData{});
   Entity insert;
   InsertData insertData;
   insertData.blockName = "PUMP";
@@ -357,12 +363,7 @@ TEST(DrawingWriter, SectionsAFileLackedAreAddedOnceTheDrawingNeedsThem) {
   EXPECT_EQ(writeDrawing(*db), bytes) << "an unchanged drawing keeps the sections it had";
 
   addLayer(*db, "FLAGS");
-  BlockDefinition block;
-  block.name = "NEW";
-  const BlockId id = db->AddBlock(block);
-  Entity point;
-  point.data = PointData{};
-  db->AddEntity(id, point);
+  addBlockWith(*db, "NEW", PointData{});
   const std::string saved = writeDrawing(*db);
   EXPECT_LT(saved.find("TABLES"), saved.find("BLOCKS"));
   EXPECT_LT(saved.find("BLOCKS"), saved.find("ENTITIES"));
