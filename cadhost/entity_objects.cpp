@@ -1,5 +1,6 @@
 #include "cadhost/entity_objects.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -404,7 +405,11 @@ class BlockReferenceEntity : public EntityObject<cad::BlockReference> {
   double XScaleFactor() const override { return Data().xScale; }
   double YScaleFactor() const override { return Data().yScale; }
   double ZScaleFactor() const override { return Data().zScale; }
-  bool HasAttributes() const override { return !LiveAttributes().empty(); }
+  bool HasAttributes() const override {
+    const Database& db = drawing().db();
+    const auto& attributes = Data().attributes;
+    return std::any_of(attributes.begin(), attributes.end(), [&](EntityId id) { return !db.At(id).erased; });
+  }
   std::vector<cad::AttributeReferencePtr> GetAttributes() const override {
     std::vector<cad::AttributeReferencePtr> result;
     for (EntityId id : LiveAttributes())

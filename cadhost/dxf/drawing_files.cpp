@@ -236,6 +236,8 @@ void writeAll(int fd, const Pieces& pieces, const fs::path& path) {
 // of pieces is written by a thread of its own while the next is formatted:
 // the kernel's copy into the file's pages then costs the save no time of its
 // own. One batch at a time is in flight, so the file's bytes stay in order.
+// The disk starts on each batch once it is written, so the flush at the end
+// waits for the last few only.
 class FileSink : public DrawingSink {
  public:
   FileSink(int fd, fs::path path) : fd_(fd), path_(std::move(path)) {}
@@ -248,13 +250,20 @@ class FileSink : public DrawingSink {
   void write(Pieces& pieces) override {
     wait();
     pieces.swapContents(writing_);
-    pending_ = std::async(std::launch::async, [this] { writeAll(fd_, writing_, path_); });
+    pending_ = std::async(std::launch::async, [this] {
+      writeAll(fd_, writing_, path_);
+      const off_t end = ::lseek(fd_, 0, SEEK_CUR);
+      // Only a hint: the flush at the end reports any failure.
+      if (end > started_) ::sync_file_range(fd_, started_, end - started_, SYNC_FILE_RANGE_WRITE);
+      started_ = end;
+    });
   }
 
   void restart() override {
     wait();
     if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0)
       throw cad::HostError("Cannot write " + path_.string() + ": " + std::strerror(errno));
+    started_ = 0;
   }
 
   // Waits for the batch in flight; throws what writing it threw.
@@ -266,6 +275,7 @@ class FileSink : public DrawingSink {
   int fd_;
   fs::path path_;
   Pieces writing_;  // the batch in flight
+  off_t started_ = 0;  // the disk has been asked to write the bytes before this
   std::future<void> pending_;
 };
 
