@@ -4,7 +4,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include "cadhost/dxf/drawing_files.h"
 #include "cadhost/dxf/drawing_reader.h"
@@ -168,33 +171,66 @@ TEST_F(DrawingFiles, LargeDrawingChangedHereAndThereSavesWhatTheWriterMakes) {
   EXPECT_GT(again->header.handSeed, 0x1000u + kPoints - 1);
 }
 
-// A save writes the drawing as it is made, a block of made text at a time,
-// each written while the next is made: a drawing whose changed records make
-// several blocks is saved whole and in order.
-TEST_F(DrawingFiles, SaveOfManyChangedRecordsIsWrittenInOrder) {
+// A drawing of `count` points, every one moved since it was read: the save
+// makes over 80 bytes of text a point.
+std::unique_ptr<Database> pointsAllMoved(DxfDrawingFiles& files, const fs::path& path, int count) {
   auto pairs = test::r2000Drawing();
   auto at = std::find(pairs.begin(), pairs.end(), std::pair<int, std::string>{2, "ENTITIES"}) + 1;
-  constexpr int kPoints = 40000;  // over 3 MB of changed records
   test::Pairs points;
-  for (int i = 0; i < kPoints; ++i) {
+  for (int i = 0; i < count; ++i) {
     points.insert(points.end(), {{0, "POINT"}, {5, HandleText(0x1000 + static_cast<Handle>(i))}, {330, "1F"},
                                  {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbPoint"}, {10, std::to_string(i)},
                                  {20, "0.0"}, {30, "0.0"}});
   }
   pairs.insert(at, points.begin(), points.end());
-  const fs::path path = dir_ / "points.dxf";
-  writeFile(path, test::asciiDxf(pairs));
-
-  auto db = files_.Open(path.string());
-  for (int i = 0; i < kPoints; ++i) {
+  std::ofstream(path, std::ios::binary) << test::asciiDxf(pairs);
+  auto db = files.Open(path.string());
+  for (int i = 0; i < count; ++i) {
     const EntityId id = db->FindEntity(0x1000 + static_cast<Handle>(i));
     std::get<PointData>(db->At(id).data).point.y = i;
     db->At(id).modified = true;
   }
+  return db;
+}
+
+// A save writes the drawing as it is made, a block of made text at a time,
+// each written while the next is made: a drawing whose changed records make
+// several blocks is saved whole and in order.
+TEST_F(DrawingFiles, SaveOfManyChangedRecordsIsWrittenInOrder) {
+  const fs::path path = dir_ / "points.dxf";
+  auto db = pointsAllMoved(files_, path, 40000);
   const std::string expected = writeDrawingPieces(*db).joined();
   ASSERT_GT(expected.size(), 3'000'000u);
   files_.Save(*db, path.string());
   EXPECT_EQ(readFile(path), expected);
+}
+
+// A write that fails part way (here the file size limit, as a full disk
+// would) is reported with the file's name; the drawing on disk is left as it
+// was and no temporary file stays behind.
+TEST_F(DrawingFiles, SaveThatCannotBeWrittenLeavesTheFileAsItWas) {
+  const fs::path path = dir_ / "points.dxf";
+  auto db = pointsAllMoved(files_, path, 40000);
+  const std::string before = readFile(path);
+  struct ::rlimit limit {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+  const struct ::rlimit saved = limit;
+  limit.rlim_cur = 2'000'000;  // the made text goes past it in its second block
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  std::string message;
+  try {
+    files_.Save(*db, path.string());
+  } catch (const cad::HostError& e) {
+    message = e.what();
+  }
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_NE(message.find("Cannot write"), std::string::npos) << message;
+  EXPECT_NE(message.find("points.dxf"), std::string::npos) << message;
+  EXPECT_EQ(readFile(path), before);
+  for (const auto& entry : fs::directory_iterator(dir_))
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".points.dxf")) << entry.path();
 }
 
 // What open loads is what reading the bytes gives, and a file that cannot be
