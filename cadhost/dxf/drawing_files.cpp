@@ -13,6 +13,7 @@
 #include <cstring>
 #include <future>
 #include <optional>
+#include <system_error>
 
 #include "cadhost/dxf/drawing_reader.h"
 #include "cadhost/dxf/drawing_writer.h"
@@ -250,13 +251,18 @@ class FileSink : public DrawingSink {
   void write(Pieces& pieces) override {
     wait();
     pieces.swapContents(writing_);
-    pending_ = std::async(std::launch::async, [this] {
+    auto writeBatch = [this] {
       writeAll(fd_, writing_, path_);
       const off_t end = ::lseek(fd_, 0, SEEK_CUR);
       // Only a hint: the flush at the end reports any failure.
       if (end > started_) ::sync_file_range(fd_, started_, end - started_, SYNC_FILE_RANGE_WRITE);
       started_ = end;
-    });
+    };
+    try {
+      pending_ = std::async(std::launch::async, writeBatch);
+    } catch (const std::system_error&) {
+      writeBatch();  // no thread to be had: the batch is written here
+    }
   }
 
   void restart() override {
