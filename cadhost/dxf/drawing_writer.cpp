@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
-#include <optional>
 #include <set>
 
 #include "cadhost/dxf/entity_writer.h"
