@@ -73,19 +73,19 @@ class DrawingWriter {
   // a second write (see writeWithSeed).
   Handle expectedSeed() const {
     Handle seed = db_.header.handSeed;
-    std::vector<std::string> sections;
-    for (const auto& frame : frames()) sections.push_back(frame.name);
-    auto has = [&](const char* name) { return std::find(sections.begin(), sections.end(), name) != sections.end(); };
+    const auto written = frames();
+    auto has = [&](const char* name) {
+      return std::any_of(written.begin(), written.end(), [&](const auto& frame) { return frame.name == name; });
+    };
     if (has("TABLES")) {
-      auto count = [&](const auto& table, const char* name) {
-        if (needsTable(name) || std::find(db_.unmodelled.tableOrder.begin(), db_.unmodelled.tableOrder.end(), name) !=
-                                    db_.unmodelled.tableOrder.end())
-          seed += headGetsHandle(table.head) ? 1 : 0;
-      };
-      count(db_.layers, "LAYER");
-      count(db_.appIds, "APPID");
-      count(db_.ucss, "UCS");
-      count(db_.blockRecords, "BLOCK_RECORD");
+      for (const std::string& name : tableOrder()) {
+        const TableHead* head = name == "LAYER"          ? &db_.layers.head
+                                : name == "APPID"        ? &db_.appIds.head
+                                : name == "UCS"          ? &db_.ucss.head
+                                : name == "BLOCK_RECORD" ? &db_.blockRecords.head
+                                                         : nullptr;  // written as read
+        if (head && headGetsHandle(*head)) ++seed;
+      }
     }
     for (std::uint32_t i = 1; i <= db_.BlockCount(); ++i) {
       const BlockId id{i};
@@ -275,12 +275,18 @@ class DrawingWriter {
     else out.write(0, "ENDTAB");
   }
 
-  void writeTables(TagWriter& out) {
+  // The tables written, in order: the file's, then the modelled ones the
+  // drawing now needs.
+  std::vector<std::string> tableOrder() const {
     std::vector<std::string> order = db_.unmodelled.tableOrder;
     for (const char* name : {"LAYER", "APPID", "UCS", "BLOCK_RECORD"})
       if (std::find(order.begin(), order.end(), name) == order.end() && needsTable(name)) order.push_back(name);
+    return order;
+  }
+
+  void writeTables(TagWriter& out) {
     std::size_t raw = 0;
-    for (const std::string& name : order) {
+    for (const std::string& name : tableOrder()) {
       if (name == "LAYER") {
         writeTable(out, db_.layers, name, "AcDbLayerTableRecord", [this](Tags& t, const LayerRecord& l) {
           t.push_back({62, std::to_string(l.color)});
@@ -407,10 +413,13 @@ class DrawingWriter {
   // file had it.
   struct Sequence {
     const std::vector<EntityId>* children = nullptr;
-    EntityId seqEnd;  // the one the drawing has
+    EntityId seqEnd;           // the one the drawing has
+    bool seqEndLive = false;   // it is there and not erased: written as it is
     bool hasChildren = false;
     bool makesSeqEnd = false;
   };
+  // Whether a reference or polyline has its SEQEND in the drawing, without a
+  // look at its sub-entities.
   bool liveSeqEnd(const Entity& e) const {
     EntityId seqEnd;
     if (const auto* insert = std::get_if<InsertData>(&e.data)) seqEnd = insert->seqEnd;
@@ -435,8 +444,9 @@ class DrawingWriter {
       sequence.hasChildren = true;
       changed = changed || child.modified || !child.source;
     }
+    sequence.seqEndLive = liveSeqEnd(e);
     const bool needsSeqEnd = changed && (sequence.hasChildren || std::holds_alternative<PolylineData>(e.data));
-    sequence.makesSeqEnd = needsSeqEnd && !liveSeqEnd(e);
+    sequence.makesSeqEnd = needsSeqEnd && !sequence.seqEndLive;
     return sequence;
   }
 
@@ -448,7 +458,7 @@ class DrawingWriter {
     if (sequence.children)
       for (EntityId c : *sequence.children)
         if (!db_.At(c).erased) writeOne(out, db_.At(c), false);
-    if (liveSeqEnd(e)) {
+    if (sequence.seqEndLive) {
       writeOne(out, db_.At(sequence.seqEnd), false);
     } else if (sequence.makesSeqEnd) {
       Entity end;
@@ -498,11 +508,14 @@ Pieces writeDrawingPieces(const Database& drawing) {
 void writeDrawing(const Database& drawing, DrawingSink& sink) { writeDrawing(drawing, sink, expectedHandleSeed(drawing)); }
 
 void writeDrawing(const Database& drawing, DrawingSink& sink, Handle expectedSeed) {
-  Pieces pieces;
-  pieces.drainInto([&](Pieces& made) { sink.write(made); });
-  writeWithSeed(drawing, expectedSeed, pieces, [&] {
-    pieces = Pieces();
+  auto intoSink = [&] {
+    Pieces pieces;
     pieces.drainInto([&](Pieces& made) { sink.write(made); });
+    return pieces;
+  };
+  Pieces pieces = intoSink();
+  writeWithSeed(drawing, expectedSeed, pieces, [&] {
+    pieces = intoSink();
     sink.restart();
   });
 }
