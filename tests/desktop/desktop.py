@@ -174,23 +174,44 @@ class Desktop:
 
     def _start_display(self):
         read_end, write_end = os.pipe()
+        # The X server never holds the test's own output open: a server left
+        # behind would keep the test runner waiting for the test to end.
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", SCREEN, "-nolisten", "tcp"],
-            pass_fds=(write_end,), stderr=subprocess.DEVNULL)
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.wm = None
+        self.wm_log = None
+        self.wm_starts = 0
         os.close(write_end)
-        with os.fdopen(read_end) as pipe:
-            number = pipe.readline().strip()
-        if not number:
-            raise RuntimeError("Xvfb did not start")
-        self.env = dict(os.environ)
-        self.env.update({"DISPLAY": ":" + number, "XDG_CONFIG_HOME": os.path.join(self.work, "config"),
-                         "XDG_RUNTIME_DIR": self.work, "CINDRAL_DESKTOP_PROBE": self.probe,
-                         "HOME": self.work})
-        self.env.pop("QT_QPA_PLATFORM", None)
+        try:
+            with os.fdopen(read_end) as pipe:
+                number = pipe.readline().strip()
+            if not number:
+                raise RuntimeError("Xvfb did not start")
+            self.env = dict(os.environ)
+            self.env.update({"DISPLAY": ":" + number, "XDG_CONFIG_HOME": os.path.join(self.work, "config"),
+                             "XDG_RUNTIME_DIR": self.work, "CINDRAL_DESKTOP_PROBE": self.probe,
+                             "HOME": self.work})
+            self.env.pop("QT_QPA_PLATFORM", None)
+            self.wm_log = open(os.path.join(self.output_dir, "openbox.log"), "w")
+            self._start_window_manager()
+            self.wait(self._window_manager_running, "the window manager to start")
+        except BaseException:
+            self.close()
+            raise
+
+    def _start_window_manager(self):
         self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.wait(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self._run(
-            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False), "the window manager to start")
+                                   stdout=self.wm_log, stderr=subprocess.STDOUT)
+        self.wm_starts += 1
+
+    def _window_manager_running(self):
+        # A window manager that gave up at once (its log says why) is started
+        # once more before the wait gives up on it.
+        if self.wm.poll() is not None and self.wm_starts < 2:
+            self._start_window_manager()
+        return "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self._run(
+            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
 
     def _run(self, command, check=True):
         done = subprocess.run(command, env=self.env, capture_output=True, text=True)
@@ -206,11 +227,15 @@ class Desktop:
             except subprocess.TimeoutExpired:
                 self.program.kill()
         for process in (self.wm, self.xvfb):
+            if process is None:
+                continue
             process.terminate()
             try:
                 process.wait(5)
             except subprocess.TimeoutExpired:
                 process.kill()
+        if self.wm_log is not None:
+            self.wm_log.close()
         shutil.rmtree(self.work, ignore_errors=True)
 
     # ---- the program ----
