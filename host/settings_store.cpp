@@ -1,6 +1,7 @@
 #include "host/settings_store.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
@@ -256,6 +257,12 @@ SettingsStore::SettingsStore(const std::filesystem::path& file, const SettingsSt
         std::this_thread::sleep_for(kSchemaRetryPause);
       }
     }
+    FlushLazily();
+    struct stat opened {};
+    if (::stat(file_.c_str(), &opened) == 0) {
+      device_ = opened.st_dev;
+      inode_ = opened.st_ino;
+    }
   } catch (...) {
     sqlite3_close(db_);
     db_ = nullptr;
@@ -299,6 +306,30 @@ void SettingsStore::CreateSchema() {
           " UNIQUE(application_folded, section_folded, key_folded))");
   Execute(db_, file_, "PRAGMA user_version = 1");
   transaction.Commit();
+}
+
+// A settings write is made durable the way the registry it stands in for is:
+// it reaches the system at once, so another instance, or this program after
+// a crash, reads it back, and the disk is told later. With write-ahead
+// logging a commit then no longer waits for the disk (SQLite's synchronous
+// NORMAL); a power cut may lose the last settings saved, never the store.
+// Saving the attribute matches of every row otherwise waited for the disk
+// each time, behind the drawing just written. Under the rollback journal
+// NORMAL is not safe against a power cut, so a store that could not switch
+// to the log keeps flushing every commit.
+void SettingsStore::FlushLazily() {
+  bool writeAheadLog = false;
+  {
+    Statement mode(db_, file_, "PRAGMA journal_mode");
+    if (mode.Step()) writeAheadLog = FoldCase(mode.Text(0)) == "wal";
+  }
+  if (!writeAheadLog) return;
+  Execute(db_, file_, "PRAGMA synchronous=NORMAL");
+}
+
+bool SettingsStore::StillAtItsPath() const {
+  struct stat now {};
+  return ::stat(file_.c_str(), &now) == 0 && now.st_dev == device_ && now.st_ino == inode_;
 }
 
 std::filesystem::path SettingsStore::DefaultPath() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -68,6 +69,11 @@ class SettingsStore {
 
   const std::filesystem::path& File() const { return file_; }
 
+  // Whether the store file this connection opened is still the one at its
+  // path: a connection kept open must not go on writing to a file that was
+  // removed or replaced since.
+  bool StillAtItsPath() const;
+
   // Registry values, keyed by their full path text
   // ("HKEY_CURRENT_USER\SOFTWARE\...\Value Name"), compared without regard to
   // case; the root keys' short forms HKCU, HKLM and HKCR name the same values.
@@ -95,9 +101,13 @@ class SettingsStore {
 
  private:
   void CreateSchema();
+  void FlushLazily();
 
   std::filesystem::path file_;
   sqlite3* db_ = nullptr;
+  // The file opened, to tell whether it is still the one at `file_`.
+  std::uint64_t device_ = 0;
+  std::uint64_t inode_ = 0;
 };
 
 }  // namespace host

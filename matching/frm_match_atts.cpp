@@ -172,9 +172,9 @@ void Frm_MatchAtts::Build() {
 
   VarSettings = {};
   try {
-    host::SettingsStore store(storeFile_);
-    VarSettings = ReadMatchRecords(store, context.blockName, context.replacementName);
+    VarSettings = ReadMatchRecords(Store(), context.blockName, context.replacementName);
   } catch (const host::SettingsStoreError& failure) {
+    store_.reset();  // opened again next time, in case the fault is gone
     ShowFailure(std::string("The saved attribute matches could not be read, so the attributes are "
                             "matched by tag.\r") + failure.what());
   }
@@ -220,6 +220,14 @@ void Frm_MatchAtts::SortGrid(SortEntry entry) {
   MSHAtts.Col(kColOldIndex);
 }
 
+host::SettingsStore& Frm_MatchAtts::Store() {
+  if (!store_ || !store_->StillAtItsPath()) {
+    store_.reset();
+    store_ = std::make_unique<host::SettingsStore>(storeFile_);
+  }
+  return *store_;
+}
+
 MatchRecordSet Frm_MatchAtts::GridMatches() const {
   MatchRecordSet records;
   for (int row = 1; row < MSHAtts.Rows(); ++row) {
@@ -248,9 +256,9 @@ void Frm_MatchAtts::CmdSaveMatchesAndExit_Click() {
   const MatchRecordSet records = GridMatches();
   const inventory::CurrentRowContext& context = main_.currentRow;
   try {
-    host::SettingsStore store(storeFile_);
-    WriteMatchRecords(store, context.blockName, context.replacementName, records);
+    WriteMatchRecords(Store(), context.blockName, context.replacementName, records);
   } catch (const host::SettingsStoreError& failure) {
+    store_.reset();
     // The window stays open with the user's matches, so nothing is lost.
     ShowFailure(std::string("The attribute matches could not be saved.\r") + failure.what());
     return;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "forms/control_array.h"
@@ -107,9 +108,14 @@ class Frm_MatchAtts : public forms::Form {
   void ChooseReplacement(int row, int replacementIndex);
   bool Ready() const { return main_.scan.scanFinished; }
   void ShowFailure(const std::string& text) const;
+  host::SettingsStore& Store();
 
   inventory::Frm_ReplaceBlocks& main_;
   std::filesystem::path storeFile_;
+  // The store stays open between the window's reads and saves: SQLite keeps
+  // its log index while a connection is open, and closing after each save
+  // folded the log into the store and flushed it to the disk every time.
+  std::unique_ptr<host::SettingsStore> store_;
   bool built_ = false;
 };
 

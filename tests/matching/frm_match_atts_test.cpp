@@ -159,6 +159,23 @@ TEST_F(MatchAttsTest, ActivatingAgainKeepsTheUsersGrid) {
   EXPECT_THAT(AttRows(), ElementsAre("0|A|X|0|1", "1|B|B|1|1"));
 }
 
+TEST_F(MatchAttsTest, StoreRemovedWhileTheWindowKeepsItOpenIsMadeAgainForTheNextSave) {
+  OpenFor("A", {"X"});
+  Choose(1, 2);
+  window->CmdSaveMatchesAndExit.UserClick();
+  ASSERT_EQ(Stored().size(), 1U);
+
+  // The user clears the program's settings folder while it runs: the next
+  // save must land in a store at the path, not in the removed file.
+  std::filesystem::remove_all(host::SettingsStore::DefaultPath().parent_path());
+  OpenFor("A", {"X"}, "OLD", "OTHER");
+  Choose(1, 2);
+  window->CmdSaveMatchesAndExit.UserClick();
+  EXPECT_TRUE(form.returnFlags.matchesSaved);
+  EXPECT_EQ(Stored("OLD", "OTHER"), (std::vector<host::SettingValue>{{"0^0", "A^X^1"}}));
+  EXPECT_TRUE(Stored().empty());
+}
+
 TEST_F(MatchAttsTest, StoreThatCannotBeOpenedIsReportedAndTheMatchesKept) {
   // A folder where the store file should be: it can be neither read nor written.
   const auto blocked = folder / "blocked";
