@@ -1,4 +1,6 @@
 // The `cindral` command: the desktop program, or a scripted run with --script.
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -28,7 +30,18 @@ int main(int argc, char** argv) {
     std::cout << "cindral " << CINDRAL_VERSION << '\n';
     return 0;
   }
-  if (options.scriptPath) return app::RunScript(options, std::cin, std::cout, std::cerr);
+  if (options.scriptPath) {
+    const int status = app::RunScript(options, std::cin, std::cout, std::cerr);
+    // The run is over and its drawing saved, if asked: the host still holds
+    // every drawing it opened. Freeing their records one by one takes longer
+    // than the save did on a large drawing (a million records at 100,000
+    // references), so the process ends here and the system takes the memory
+    // back whole. Nothing left holds data that is not yet written.
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    std::_Exit(status);
+  }
 #ifdef CINDRAL_HAS_DESKTOP
   return app::RunDesktop(options, argc, argv);
 #else
