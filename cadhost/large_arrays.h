@@ -39,6 +39,17 @@ inline void* AllocateLarge(std::size_t bytes) {
   return reinterpret_cast<void*>(aligned);
 }
 
+// Has the system fault in (and clear) the pages of freshly allocated memory
+// on a thread of its own, so that the thread about to fill it finds them
+// ready. On this platform a fresh page costs more to provide than to fill:
+// clearing it was a third to two fifths of opening, changing and saving a
+// large drawing, and the second core was idle meanwhile. Only the page
+// tables change (MADV_POPULATE_WRITE), never a byte of the memory, so the
+// caller may fill the memory at the same time, and a request that comes too
+// late, or finds the memory already given back, does no harm. Where the
+// system cannot do it, nothing happens.
+void ReadyInBackground(void* memory, std::size_t bytes);
+
 inline void FreeLarge(void* memory, std::size_t bytes) {
   if (bytes < kHugePageBytes) ::operator delete(memory);
   else ::munmap(memory, WholeHugePages(bytes));

@@ -31,6 +31,7 @@ class RecordStore {
   ~RecordStore() {
     for (std::size_t i = 0; i < size_; ++i) slot(i).~T();
     for (Storage* chunk : chunks_) FreeLarge(chunk, kChunkBytes);
+    if (spare_) FreeLarge(spare_, kChunkBytes);
   }
 
   std::size_t size() const { return size_; }
@@ -47,7 +48,19 @@ class RecordStore {
   void push_back(T record) {
     if (size_ == chunks_.size() * kChunk) {
       chunks_.reserve(chunks_.size() + 1);
-      chunks_.push_back(static_cast<Storage*>(AllocateLarge(kChunkBytes)));
+      chunks_.push_back(spare_ ? spare_ : static_cast<Storage*>(AllocateLarge(kChunkBytes)));
+      spare_ = nullptr;
+      // A store past its first chunk is a large drawing's: the chunk after
+      // this one is allocated now and made ready in the background while
+      // this one fills.
+      if (chunks_.size() > 1) {
+        try {
+          spare_ = static_cast<Storage*>(AllocateLarge(kChunkBytes));
+          ReadyInBackground(spare_, kChunkBytes);
+        } catch (const std::bad_alloc&) {
+          // Without room to spare, the next chunk is allocated when needed.
+        }
+      }
     }
     ::new (static_cast<void*>(&chunks_[size_ / kChunk][size_ % kChunk])) T(std::move(record));
     ++size_;
@@ -66,6 +79,7 @@ class RecordStore {
 
   std::vector<Storage*> chunks_;  // owned, raw: records are made in them one by one
   std::size_t size_ = 0;
+  Storage* spare_ = nullptr;  // owned: the next chunk, allocated ahead
 };
 
 }  // namespace cadhost

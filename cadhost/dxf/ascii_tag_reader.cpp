@@ -65,6 +65,7 @@ class AsciiTagReader {
     // Two lines per tag: reserving from the line count avoids regrowing a
     // vector as large as the file.
     list_.refs_.reserve(countLineFeeds(bytes) / 2 + 1);
+    ReadyInBackground(list_.refs_.data(), list_.refs_.capacity() * sizeof(TagRef));
 
     std::size_t line = 1;  // line number of the next line to read
     while (pos < size) {

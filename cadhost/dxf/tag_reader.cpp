@@ -84,6 +84,9 @@ SourceBytes loadFileBytes(const std::filesystem::path& path) {
   // Huge pages keep the copy cheap (fresh small pages cost more than reading).
   char* buffer = static_cast<char*>(AllocateLarge(size));
   std::shared_ptr<const void> owner(buffer, [size](const void* p) { FreeLarge(const_cast<void*>(p), size); });
+  // The second half is made ready while the first is read into.
+  const std::size_t half = size / 2 / kHugePageBytes * kHugePageBytes;
+  if (half > 0) ReadyInBackground(buffer + half, size - half);
   std::size_t done = 0;
   while (done < size) {
     const ssize_t read = ::read(file.fd, buffer + done, size - done);
