@@ -238,14 +238,14 @@ void Drawing::RecordAdditions(const Sizes& before) {
 SelectionIndex& Drawing::index() {
   if (!index_) {
     index_ = std::make_unique<SelectionIndex>([this](EntityId id) { return IndexExtents(id); });
-    std::vector<SelectionIndex::Entry> entries;
+    // Entry by entry: a list of every entry first cost a large drawing as
+    // much fresh memory as the index itself, copied each time the list grew.
     for (std::uint32_t b = 1; b <= db_->BlockCount(); ++b) {
       const BlockDefinition& block = db_->Block(BlockId{b});
       if (!block.layout || block.erased) continue;
       for (EntityId id : block.entities)
-        if (!db_->At(id).erased) entries.push_back(IndexEntry(id));
+        if (!db_->At(id).erased) index_->Add(IndexEntry(id));
     }
-    index_->Build(std::move(entries));
   }
   FlushReindex();
   return *index_;

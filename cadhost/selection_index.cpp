@@ -126,10 +126,6 @@ void SelectionIndex::AddPostings(const Entry& entry) {
   for (const auto& app : entry.xdataApps) p.For(IndexKey::XDataApp, app).Add(entry.id);
 }
 
-void SelectionIndex::Build(std::vector<Entry> entries) {
-  for (const Entry& entry : entries) AddPostings(entry);
-}
-
 void SelectionIndex::Insert(const Entry& entry) {
   if (Contains(entry.id)) Remove(entry.id);
   AddPostings(entry);

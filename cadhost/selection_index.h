@@ -34,8 +34,8 @@ class SelectionIndex {
     std::vector<std::string> xdataApps;
     Box3 extents;  // needed once HasExtents(); before that, asked for when the R-tree is made
   };
-  // Fills an empty index at once.
-  void Build(std::vector<Entry> entries);
+  // Adds an entity not indexed yet (filling an index made empty).
+  void Add(const Entry& entry) { AddPostings(entry); }
   void Insert(const Entry& entry);
   void Remove(EntityId id);
   bool Contains(EntityId id) const;
