@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <string_view>
 #include <set>
 
@@ -11,6 +12,7 @@
 #include "cadhost/dxf/group_codes.h"
 #include "cadhost/dxf/record_merge.h"
 #include "cadhost/dxf/tag_writer.h"
+#include "cadhost/dxf/two_thread_parts.h"
 #include "cadhost/dxf/values.h"
 
 namespace cadhost::dxf {
@@ -24,14 +26,15 @@ namespace {
 // seed its records needed.
 class DrawingWriter {
  public:
-  DrawingWriter(const Database& db, Handle seed)
+  DrawingWriter(const Database& db, Handle seed, bool twoThreads = false)
       : db_(db),
         state_(static_cast<const FileState*>(db.unmodelled.dxfState.get())),
         codec_(db.header.acadVer, db.header.codePage),
         context_{codec_, db.header.acadVer <= "AC1009"},
         records_(context_),
         seed_(seed),
-        nextHandle_(db.header.handSeed) {}
+        nextHandle_(db.header.handSeed),
+        twoThreads_(twoThreads) {}
 
   // Writes the drawing into `pieces`, then finishes them; returns the handle
   // seed its records needed.
@@ -46,7 +49,7 @@ class DrawingWriter {
       if (frame.name == "HEADER") writeHeader(out);
       else if (frame.name == "TABLES") writeTables(out);
       else if (frame.name == "BLOCKS") writeBlocks(out);
-      else if (frame.name == "ENTITIES") writeEntities(out);
+      else if (frame.name == "ENTITIES") writeEntities(out, pieces);
       else if (raw < db_.unmodelled.sections.size()) writeTags(out, db_.unmodelled.sections[raw++].tags);
       writeTags(out, frame.close);
     }
@@ -385,21 +388,71 @@ class DrawingWriter {
     out.write(mergeRecord(block.endSource ? &*block.endSource : nullptr, canonical, {5, 330, 8}, {}));
   }
 
-  void writeEntities(TagWriter& out) {
-    std::vector<bool> written(db_.EntityCount() + 1, false);
+  // The top-level entities of the ENTITIES section, in the order written:
+  // those the file had there in its order, then the rest of model and paper
+  // space (entities the file kept in its layout blocks stay there).
+  std::vector<EntityId> entitiesInWriteOrder() const {
+    std::vector<EntityId> order;
+    std::vector<bool> listed(db_.EntityCount() + 1, false);
     if (state_)
-      for (EntityId id : state_->inLayoutBlocks) written[id.value] = true;
-    auto writeTop = [&](EntityId id) {
-      if (written[id.value]) return;
-      written[id.value] = true;
+      for (EntityId id : state_->inLayoutBlocks) listed[id.value] = true;
+    auto list = [&](EntityId id) {
+      if (listed[id.value]) return;
+      listed[id.value] = true;
       const Entity& e = db_.At(id);
-      if (e.container == db_.ModelSpace() || e.container == db_.PaperSpace()) writeEntity(out, id);
+      if (e.container == db_.ModelSpace() || e.container == db_.PaperSpace()) order.push_back(id);
     };
     if (state_)
-      for (EntityId id : state_->entitiesSection) writeTop(id);
+      for (EntityId id : state_->entitiesSection) list(id);
     for (BlockId space : {db_.ModelSpace(), db_.PaperSpace()})
       if (space)
-        for (EntityId id : db_.Block(space).entities) writeTop(id);
+        for (EntityId id : db_.Block(space).entities) list(id);
+    return order;
+  }
+
+  void writeEntities(TagWriter& out, Pieces& pieces) {
+    const std::vector<EntityId> order = entitiesInWriteOrder();
+    if (!twoThreads_ || order.size() < 2 * kEntitiesPerPart) {
+      for (EntityId id : order) writeEntity(out, id);
+      return;
+    }
+    writeEntitiesOnTwoThreads(out, pieces, order);
+  }
+
+  // A large drawing's entities are formatted in parts of a few thousand on
+  // two threads (see formatPartsOnTwoThreads), handed on in file order. Changed and new records
+  // are most of a save's work, and each is formatted from its own fields, so
+  // the parts need nothing from each other but the handles of the SEQENDs the
+  // writer makes, which are counted for each part beforehand.
+  static constexpr std::size_t kEntitiesPerPart = 2048;
+
+  void writeEntitiesOnTwoThreads(TagWriter& out, Pieces& pieces, const std::vector<EntityId>& order) {
+    const std::size_t parts = (order.size() + kEntitiesPerPart - 1) / kEntitiesPerPart;
+    auto partOf = [&](std::size_t part) {
+      const std::size_t first = part * kEntitiesPerPart;
+      return std::span<const EntityId>(order).subspan(first, std::min(kEntitiesPerPart, order.size() - first));
+    };
+    // The handle each part's first made SEQEND gets.
+    std::vector<Handle> firstHandle(parts + 1, nextHandle_);
+    for (std::size_t part = 0; part < parts; ++part) {
+      Handle made = 0;
+      for (EntityId id : partOf(part)) {
+        const Entity& e = db_.At(id);
+        if (!e.erased && sequenceOf(e).makesSeqEnd) ++made;
+      }
+      firstHandle[part + 1] = firstHandle[part] + made;
+    }
+    DrawingWriter other(db_, seed_);  // a record writer of its own
+    auto formatWith = [&](DrawingWriter* writer) {
+      return [&, writer](std::size_t part, Pieces& into) {
+        TagWriter intoOut(into, out.format());
+        writer->nextHandle_ = firstHandle[part];
+        for (EntityId id : partOf(part)) writer->writeEntity(intoOut, id);
+        if (writer->nextHandle_ != firstHandle[part + 1]) throw DxfError("the drawing's handles could not be counted");
+      };
+    };
+    formatPartsOnTwoThreads(parts, formatWith(this), formatWith(&other), [&](Pieces& made) { pieces.append(made); });
+    nextHandle_ = firstHandle[parts];
   }
 
   void writeOne(TagWriter& out, const Entity& e, bool hasAttributes) {
@@ -479,15 +532,16 @@ class DrawingWriter {
   EntityRecordWriter records_;  // after context_, which it keeps
   Handle seed_;        // the handle seed the header states
   Handle nextHandle_;  // the next handle the writer gives a record
+  bool twoThreads_;    // a large drawing's entities are formatted on two threads
 };
 
 // Writes the drawing with the seed it is expected to need; in the rare case
 // the records needed another, writes it again with that one (`restart` drops
 // what the first write gave), which the second write then needs exactly.
 template <class Restart>
-void writeWithSeed(const Database& drawing, Handle seed, Pieces& pieces, Restart restart) {
+void writeWithSeed(const Database& drawing, Handle seed, Pieces& pieces, bool twoThreads, Restart restart) {
   for (int attempt = 0;; ++attempt) {
-    const Handle needed = DrawingWriter(drawing, seed).write(pieces);
+    const Handle needed = DrawingWriter(drawing, seed, twoThreads).write(pieces);
     if (needed == seed) return;
     if (attempt > 0) throw DxfError("the drawing's handles could not be counted");
     restart();
@@ -499,9 +553,9 @@ void writeWithSeed(const Database& drawing, Handle seed, Pieces& pieces, Restart
 
 Handle expectedHandleSeed(const Database& drawing) { return DrawingWriter(drawing, 0).expectedSeed(); }
 
-Pieces writeDrawingPieces(const Database& drawing) {
+Pieces writeDrawingPieces(const Database& drawing, bool twoThreads) {
   Pieces pieces;
-  writeWithSeed(drawing, expectedHandleSeed(drawing), pieces, [&] { pieces = Pieces(); });
+  writeWithSeed(drawing, expectedHandleSeed(drawing), pieces, twoThreads, [&] { pieces = Pieces(); });
   return pieces;
 }
 
@@ -514,7 +568,7 @@ void writeDrawing(const Database& drawing, DrawingSink& sink, Handle expectedSee
     return pieces;
   };
   Pieces pieces = intoSink();
-  writeWithSeed(drawing, expectedSeed, pieces, [&] {
+  writeWithSeed(drawing, expectedSeed, pieces, true, [&] {
     pieces = intoSink();
     sink.restart();
   });

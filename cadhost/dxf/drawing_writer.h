@@ -33,7 +33,8 @@ void writeDrawing(const Database& drawing, DrawingSink& sink);
 Handle expectedHandleSeed(const Database& drawing);
 void writeDrawing(const Database& drawing, DrawingSink& sink, Handle expectedSeed);
 // The same bytes as pieces of the whole file: unchanged records stay views of
-// the read file (see Pieces).
-Pieces writeDrawingPieces(const Database& drawing);
+// the read file (see Pieces). A large drawing's entities are formatted on two
+// threads unless `twoThreads` is false; the bytes are the same either way.
+Pieces writeDrawingPieces(const Database& drawing, bool twoThreads = true);
 
 }  // namespace cadhost::dxf

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <mutex>
 
 namespace cadhost::dxf {
 
@@ -24,7 +25,7 @@ std::string_view TagList::value(std::size_t i) const {
     begin = r.valueSkip == TagRef::kFarValue ? afterLine(r.rawStart) : r.rawStart + r.valueSkip;
     end = i + 1 < refs_.size() ? rawStart(i + 1) : rawEnd_;
   } else {
-    const FoundTag& found = findTag(i);
+    const FoundTag found = findTag(i);
     begin = found.valueStart;
     end = std::min(found.next, rawEnd_);
   }
@@ -41,7 +42,8 @@ std::uint32_t TagList::afterLine(std::uint32_t pos) const {
   return static_cast<std::uint32_t>(pos < size ? pos + 1 : size);
 }
 
-const TagList::FoundTag& TagList::findTag(std::size_t i) const {
+TagList::FoundTag TagList::findTag(std::size_t i) const {
+  const std::lock_guard lock(*findLock_);
   if (found_.tag == i && found_.next != 0) return found_;
   std::uint32_t start = 0;
   if (found_.next != 0 && found_.tag + 1 == i) {
@@ -63,7 +65,7 @@ const TagList::FoundTag& TagList::findTag(std::size_t i) const {
 
 int TagList::codeFromText(std::size_t i) const {
   // The reader checked every group code when the file was read.
-  const FoundTag& found = findTag(i);
+  const FoundTag found = findTag(i);
   std::string_view line = bytes_.substr(found.start, found.valueStart - found.start);
   const std::size_t first = line.find_first_not_of(" \t");
   line = first == std::string_view::npos ? std::string_view{} : line.substr(first);

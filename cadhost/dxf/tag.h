@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -108,19 +109,22 @@ class TagList {
     std::uint32_t valueStart = 0;
     std::uint32_t next = 0;  // 0 while nothing has been found
   };
-  const FoundTag& findTag(std::size_t i) const;
+  FoundTag findTag(std::size_t i) const;
   int codeFromText(std::size_t i) const;
   std::uint32_t afterLine(std::uint32_t pos) const;
 
   // Released positions. These change no value a caller can see, so they are
-  // kept beside the tags of a file that is otherwise read only; a tag list is
-  // therefore read from one thread at a time, as the host does.
+  // kept beside the tags of a file that is otherwise read only. Positions are
+  // released while the file is read, on one thread; afterwards threads may
+  // read a tag list at once (a save formats records on two), so a tag found
+  // again from the text is found under a lock.
   static constexpr std::size_t kCheckpointEvery = 16;
   mutable std::size_t released_ = 0;  // tags [0, released_) are found from checkpoints
   mutable std::vector<std::uint32_t> checkpoints_;  // raw start of tag k * kCheckpointEvery
   // The last tag found from the text: reading a record's tags in order, or the
   // next record, continues from there instead of from a checkpoint.
   mutable FoundTag found_;
+  std::unique_ptr<std::mutex> findLock_ = std::make_unique<std::mutex>();  // guards found_
   FileFormat format_ = FileFormat::Ascii;
   BinaryCodeWidth codeWidth_ = BinaryCodeWidth::TwoBytes;
   bool crlf_ = false;

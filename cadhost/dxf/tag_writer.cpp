@@ -238,6 +238,26 @@ void Pieces::swapContents(Pieces& other) noexcept {
   std::swap(textOpen_, other.textOpen_);
 }
 
+void Pieces::append(Pieces& made) {
+  made.closeText();
+  if (drain_) {
+    finish();
+    if (!made.pieces_.empty()) {
+      drain_(made);
+      made.pieces_.clear();
+    }
+  } else {
+    for (std::size_t i = 0; i < made.size(); ++i) {
+      if (made.pieces_[i].block < 0) span(made[i]);
+      else text() += made[i];
+    }
+    made.pieces_.clear();
+  }
+  // Like a drained Pieces, `made` fills its first block again.
+  made.blocks_.resize(std::min<std::size_t>(made.blocks_.size(), 1));
+  if (!made.blocks_.empty()) made.blocks_.front().clear();
+}
+
 void Pieces::finish() {
   closeText();
   if (drain_ && !pieces_.empty()) drain();

@@ -42,6 +42,10 @@ class Pieces {
   void finish();
   // Exchanges the pieces and text blocks of two Pieces; each keeps its drain.
   void swapContents(Pieces& other) noexcept;
+  // Adds what `made` holds after what these hold, and leaves `made` empty,
+  // to be filled again. With a drain, these are drained first and `made` is
+  // handed to the drain as it is; without one, its pieces are added here.
+  void append(Pieces& made);
 
   // The text piece at the end, to append made bytes to.
   std::string& text();

@@ -205,6 +205,52 @@ TEST_F(DrawingFiles, SaveOfManyChangedRecordsIsWrittenInOrder) {
   EXPECT_EQ(readFile(path), expected);
 }
 
+// A large drawing's entities are formatted on two threads, in parts: the
+// file is byte for byte what one thread writes, with unchanged records
+// copied, changed ones made again, erased ones left out, and the SEQENDs the
+// writer makes for new references numbered in file order across the parts.
+TEST_F(DrawingFiles, EntitiesFormattedOnTwoThreadsAreWhatOneThreadWrites) {
+  const fs::path path = dir_ / "points.dxf";
+  auto db = pointsAllMoved(files_, path, 20000);
+  for (int i = 0; i < 20000; ++i) {
+    const EntityId id = db->FindEntity(0x1000 + static_cast<Handle>(i));
+    if (i % 3 == 0) db->At(id).modified = false;  // unchanged: its file bytes
+    if (i % 7 == 0) db->At(id).erased = true;
+  }
+  BlockDefinition pump;
+  pump.name = "PUMP";
+  db->AddBlock(pump);
+  for (int i = 0; i < 3000; ++i) {  // new references, with an attribute and no SEQEND yet
+    Entity insert;
+    InsertData data;
+    data.blockName = "PUMP";
+    data.insertion = {static_cast<double>(i), 1.5, 0};
+    insert.data = data;
+    const EntityId reference = db->AddEntity(db->ModelSpace(), insert);
+    Entity attrib;
+    AttribData value;
+    value.tag = "FLOW";
+    value.text.value = std::to_string(i * 0.5);
+    attrib.data = value;
+    db->AddSubEntity(reference, attrib);
+  }
+
+  // Compared whole, not printed: a diff of megabytes would swamp the report.
+  const std::string oneThread = writeDrawingPieces(*db, false).joined();
+  EXPECT_TRUE(writeDrawingPieces(*db).joined() == oneThread);
+  files_.Save(*db, path.string());
+  EXPECT_TRUE(readFile(path) == oneThread);
+
+  const TagList saved = readTags(oneThread, "points.dxf");
+  std::vector<Handle> handles;
+  std::size_t entities = 0;
+  while (!(saved.code(entities) == 2 && saved.value(entities) == "ENTITIES")) ++entities;
+  for (std::size_t i = entities; i < saved.size(); ++i)
+    if (saved.code(i) == 5) handles.push_back(*ParseHandle(saved.value(i)));
+  std::sort(handles.begin(), handles.end());
+  EXPECT_EQ(std::adjacent_find(handles.begin(), handles.end()), handles.end()) << "a handle given twice";
+}
+
 // A write that fails part way (here the file size limit, as a full disk
 // would) is reported with the file's name; the drawing on disk is left as it
 // was and no temporary file stays behind.
