@@ -160,7 +160,7 @@ TEST_F(DrawingFiles, LargeDrawingChangedHereAndThereSavesWhatTheWriterMakes) {
   ASSERT_GT(writeDrawingPieces(*db).size(), 2000u);
   const std::string expected = writeDrawing(*db);
   files_.Save(*db, path.string());
-  EXPECT_EQ(readFile(path), expected);
+  EXPECT_TRUE(readFile(path) == expected);  // megabytes: compared, not printed
 
   auto again = files_.Open(path.string());
   for (int i : {0, 1, kPoints / 2, kPoints - 1}) {
@@ -202,7 +202,7 @@ TEST_F(DrawingFiles, SaveOfManyChangedRecordsIsWrittenInOrder) {
   const std::string expected = writeDrawingPieces(*db).joined();
   ASSERT_GT(expected.size(), 3'000'000u);
   files_.Save(*db, path.string());
-  EXPECT_EQ(readFile(path), expected);
+  EXPECT_TRUE(readFile(path) == expected);  // megabytes: compared, not printed
 }
 
 // A large drawing's entities are formatted on two threads, in parts: the
@@ -274,7 +274,7 @@ TEST_F(DrawingFiles, SaveThatCannotBeWrittenLeavesTheFileAsItWas) {
   std::signal(SIGXFSZ, oldHandler);
   EXPECT_NE(message.find("Cannot write"), std::string::npos) << message;
   EXPECT_NE(message.find("points.dxf"), std::string::npos) << message;
-  EXPECT_EQ(readFile(path), before);
+  EXPECT_TRUE(readFile(path) == before);  // megabytes: compared, not printed
   for (const auto& entry : fs::directory_iterator(dir_))
     EXPECT_FALSE(entry.path().filename().string().starts_with(".points.dxf")) << entry.path();
 }
