@@ -11,14 +11,9 @@ runs="${1:-20000}"
 rm -rf "$build/corpus"
 mkdir -p "$build/corpus"
 
-sources=(
-  "$root"/cadhost/dxf/{group_codes,tag,tag_reader,ascii_tag_reader,binary_tag_reader,tag_writer,tag_buffer}.cpp
-  "$root"/cadhost/dxf/{grouping,text_codec,values,entity_fields,entity_reader,entity_writer,record_merge}.cpp
-  "$root"/cadhost/dxf/{drawing_reader,drawing_writer,two_thread_parts}.cpp
-  "$root"/cadhost/{database,entity,geometry,handle,handle_index,large_arrays,names,pooled_text}.cpp
-)
+source "$root/scripts/sanitizer_sources.sh"
 clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  -I"$root" "$root/fuzz/dxf_reader_fuzz.cpp" "${sources[@]}" -o "$build/dxf_reader_fuzz"
+  -I"$root" "$root/fuzz/dxf_reader_fuzz.cpp" "${dxf_sources[@]}" -o "$build/dxf_reader_fuzz"
 
 # Seeds: the samples, and small fixtures in each layout.
 cp "$root"/samples/site.dxf "$build/corpus/" 2>/dev/null || true

@@ -9,16 +9,13 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${CINDRAL_RACE_DIR:-$root/build-race}"
 mkdir -p "$build"
 
-sources=(
-  "$root"/cadhost/dxf/{group_codes,tag,tag_reader,ascii_tag_reader,binary_tag_reader,tag_writer,tag_buffer}.cpp
-  "$root"/cadhost/dxf/{grouping,text_codec,values,entity_fields,entity_reader,entity_writer,record_merge}.cpp
-  "$root"/cadhost/dxf/{drawing_reader,drawing_writer,two_thread_parts,drawing_files}.cpp
-  "$root"/cadhost/{database,entity,errors,geometry,handle,handle_index,large_arrays,names,pooled_text}.cpp
-)
+source "$root/scripts/sanitizer_sources.sh"
 tests=(
   "$root"/tests/cadhost/dxf/{drawing_files,two_thread_parts}_test.cpp
   "$root"/tests/cadhost/record_store_test.cpp
 )
-clang++ -std=c++20 -g -O1 -fsanitize=thread -I"$root" "${tests[@]}" "${sources[@]}" \
+# The tests also save to files: the host's file layer with them.
+files=("$root"/cadhost/dxf/drawing_files.cpp "$root"/cadhost/errors.cpp)
+clang++ -std=c++20 -g -O1 -fsanitize=thread -I"$root" "${tests[@]}" "${dxf_sources[@]}" "${files[@]}" \
   -lgtest -lgtest_main -pthread -o "$build/race_check"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" "$build/race_check"

@@ -97,12 +97,7 @@ class DrawingWriter {
       if (block.erased) continue;
       if (!layout && isMade(id)) continue;
       if (!layout && has("BLOCKS")) seed += endGetsHandle(block) ? 1 : 0;
-      for (EntityId e : block.entities) {
-        const Entity& entity = db_.At(e);
-        // Most references and polylines have their SEQEND: their sub-entities need no look.
-        if (entity.erased || liveSeqEnd(entity)) continue;
-        seed += sequenceOf(entity).makesSeqEnd ? 1 : 0;
-      }
+      for (EntityId e : block.entities) seed += makesSeqEnd(db_.At(e)) ? 1 : 0;
     }
     return seed;
   }
@@ -420,10 +415,10 @@ class DrawingWriter {
   }
 
   // A large drawing's entities are formatted in parts of a few thousand on
-  // two threads (see formatPartsOnTwoThreads), handed on in file order. Changed and new records
-  // are most of a save's work, and each is formatted from its own fields, so
-  // the parts need nothing from each other but the handles of the SEQENDs the
-  // writer makes, which are counted for each part beforehand.
+  // two threads (see formatPartsOnTwoThreads), handed on in file order.
+  // Changed and new records are most of a save's work, and each is formatted
+  // from its own fields, so the parts need nothing from each other but the
+  // handles of the SEQENDs the writer makes, counted for each part beforehand.
   static constexpr std::size_t kEntitiesPerPart = 2048;
 
   void writeEntitiesOnTwoThreads(TagWriter& out, Pieces& pieces, const std::vector<EntityId>& order) {
@@ -436,10 +431,7 @@ class DrawingWriter {
     std::vector<Handle> firstHandle(parts + 1, nextHandle_);
     for (std::size_t part = 0; part < parts; ++part) {
       Handle made = 0;
-      for (EntityId id : partOf(part)) {
-        const Entity& e = db_.At(id);
-        if (!e.erased && sequenceOf(e).makesSeqEnd) ++made;
-      }
+      for (EntityId id : partOf(part)) made += makesSeqEnd(db_.At(id)) ? 1 : 0;
       firstHandle[part + 1] = firstHandle[part] + made;
     }
     DrawingWriter other(db_, seed_);  // a record writer of its own
@@ -502,6 +494,10 @@ class DrawingWriter {
     sequence.makesSeqEnd = needsSeqEnd && !sequence.seqEndLive;
     return sequence;
   }
+  // Whether writing the entity gives a handle to a SEQEND the writer makes.
+  // Most references and polylines have their SEQEND: their sub-entities need
+  // no look.
+  bool makesSeqEnd(const Entity& e) const { return !e.erased && !liveSeqEnd(e) && sequenceOf(e).makesSeqEnd; }
 
   void writeEntity(TagWriter& out, EntityId id) {
     const Entity& e = db_.At(id);

@@ -226,8 +226,13 @@ std::string& Pieces::text() {
 
 void Pieces::drain() {
   drain_(*this);
+  startOver();
+}
+
+void Pieces::startOver() {
   pieces_.clear();
-  // The first block is filled again: a drained Pieces needs no second.
+  textOpen_ = false;
+  // A drained Pieces needs no second block.
   blocks_.resize(std::min<std::size_t>(blocks_.size(), 1));
   if (!blocks_.empty()) blocks_.front().clear();
 }
@@ -242,20 +247,14 @@ void Pieces::append(Pieces& made) {
   made.closeText();
   if (drain_) {
     finish();
-    if (!made.pieces_.empty()) {
-      drain_(made);
-      made.pieces_.clear();
-    }
+    if (!made.pieces_.empty()) drain_(made);
   } else {
     for (std::size_t i = 0; i < made.size(); ++i) {
       if (made.pieces_[i].block < 0) span(made[i]);
       else text() += made[i];
     }
-    made.pieces_.clear();
   }
-  // Like a drained Pieces, `made` fills its first block again.
-  made.blocks_.resize(std::min<std::size_t>(made.blocks_.size(), 1));
-  if (!made.blocks_.empty()) made.blocks_.front().clear();
+  made.startOver();
 }
 
 void Pieces::finish() {

@@ -68,6 +68,8 @@ class Pieces {
   };
   void closeText();
   void drain();
+  // Drops every piece; the first text block is kept, empty, to be filled again.
+  void startOver();
   std::vector<Piece> pieces_;
   // Made text in blocks of about a megabyte, each filled before the next is
   // begun: a save with hundreds of thousands of changed records between
