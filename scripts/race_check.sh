@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the tests of the code that runs on more than one thread (the save's
-# parts formatted on two threads and its writer thread, memory made ready in
-# the background, the drawing files under them) with clang's ThreadSanitizer
+# parts formatted on two threads and its writer thread, the open's entities
+# parsed on two threads, memory made ready in the background, the drawing
+# files under them) with clang's ThreadSanitizer
 # in a directory of their own, and runs them: any data race fails the run.
 #   scripts/race_check.sh
 set -euo pipefail

@@ -1,6 +1,7 @@
 #include "cadhost/dxf/drawing_reader.h"
 
 #include <algorithm>
+#include <span>
 #include <unordered_set>
 #include <stdexcept>
 
@@ -9,6 +10,7 @@
 #include "cadhost/dxf/file_state.h"
 #include "cadhost/dxf/grouping.h"
 #include "cadhost/dxf/tag_reader.h"
+#include "cadhost/dxf/two_thread_parts.h"
 #include "cadhost/dxf/values.h"
 
 namespace cadhost::dxf {
@@ -17,8 +19,8 @@ namespace {
 
 class DrawingReader {
  public:
-  DrawingReader(std::shared_ptr<const TagList> file, const std::string& fileName)
-      : file_(std::move(file)), tags_(*file_), fileName_(fileName) {}
+  DrawingReader(std::shared_ptr<const TagList> file, const std::string& fileName, bool twoThreads)
+      : file_(std::move(file)), tags_(*file_), fileName_(fileName), twoThreads_(twoThreads) {}
 
   std::unique_ptr<Database> read() {
     db_ = std::make_unique<Database>();
@@ -207,18 +209,65 @@ class DrawingReader {
   void readEntities(const Section& s) {
     const std::vector<Record> records = splitRecords(tags_, s.bodyFirst, s.bodyLast);
     db_->ReserveEntities(records.size());
-    for (const EntityGroup& group : groupEntities(tags_, records)) {
-      const bool paper = readPaperSpaceFlag(group.head);
-      BlockId container = paper ? db_->PaperSpace() : db_->ModelSpace();
-      if (!container) container = ensureLayout(container, paper ? "*Paper_Space" : "*Model_Space",
-                                                paper ? "$PAPER_SPACE" : "$MODEL_SPACE");
-      state_->entitiesSection.push_back(addEntity(container, group));
-      // Entities are most of a large file: the positions of the tags already
-      // made into records are given back as the reading goes on, so that they
-      // and the records do not take room at the same time.
-      file_->releasePositionsBefore(group.head.first);
+    const std::vector<EntityGroup> groups = groupEntities(tags_, records);
+    if (twoThreads_ && groups.size() >= 2 * kGroupsPerPart) {
+      readEntitiesOnTwoThreads(groups);
+    } else {
+      for (const EntityGroup& group : groups) {
+        parsed_.clear();
+        parseGroup(group, parsed_);
+        addToEntitiesSection(group, parsed_);
+      }
     }
     file_->releasePositionsBefore(s.bodyLast);
+  }
+
+  // A large drawing's entities are parsed in parts of a thousand groups on
+  // two threads (see makePartsOnTwoThreads) and added to the drawing on this
+  // one, in file order. Parsing a record reads only its own tags and the
+  // file's text encoding; adding it is what touches the drawing. Positions
+  // are released only before the part being added, and the worker's parts
+  // lie after it.
+  static constexpr std::size_t kGroupsPerPart = 1024;
+
+  void readEntitiesOnTwoThreads(const std::vector<EntityGroup>& groups) {
+    const std::size_t parts = (groups.size() + kGroupsPerPart - 1) / kGroupsPerPart;
+    auto groupsOf = [&](std::size_t part) {
+      const std::size_t first = part * kGroupsPerPart;
+      return std::span<const EntityGroup>(groups).subspan(first, std::min(kGroupsPerPart, groups.size() - first));
+    };
+    const MakePart<std::vector<Entity>> parse = [&](std::size_t part, std::vector<Entity>& into) {
+      for (const EntityGroup& group : groupsOf(part)) parseGroup(group, into);
+    };
+    std::size_t handed = 0;
+    makePartsOnTwoThreads<std::vector<Entity>>(parts, parse, parse, [&](std::vector<Entity>& parsed) {
+      std::span<Entity> rest(parsed);
+      for (const EntityGroup& group : groupsOf(handed)) {
+        const std::size_t count = 1 + group.children.size();
+        addToEntitiesSection(group, rest.first(count));
+        rest = rest.subspan(count);
+      }
+      parsed.clear();
+      ++handed;
+    });
+  }
+
+  // The group's head, then its children, as entities.
+  void parseGroup(const EntityGroup& group, std::vector<Entity>& into) const {
+    into.push_back(readEntity(file_, group.head, *codec_));
+    for (const Record& child : group.children) into.push_back(readEntity(file_, child, *codec_));
+  }
+
+  void addToEntitiesSection(const EntityGroup& group, std::span<Entity> parsed) {
+    const bool paper = readPaperSpaceFlag(group.head);
+    BlockId container = paper ? db_->PaperSpace() : db_->ModelSpace();
+    if (!container) container = ensureLayout(container, paper ? "*Paper_Space" : "*Model_Space",
+                                              paper ? "$PAPER_SPACE" : "$MODEL_SPACE");
+    state_->entitiesSection.push_back(addEntity(container, group, parsed));
+    // Entities are most of a large file: the positions of the tags already
+    // made into records are given back as the reading goes on, so that they
+    // and the records do not take room at the same time.
+    file_->releasePositionsBefore(group.head.first);
   }
 
   bool readPaperSpaceFlag(Record r) const {
@@ -228,10 +277,17 @@ class DrawingReader {
   }
 
   EntityId addEntity(BlockId container, const EntityGroup& group) {
+    parsed_.clear();
+    parseGroup(group, parsed_);
+    return addEntity(container, group, parsed_);
+  }
+
+  // Adds a group parsed by parseGroup, taking its entities.
+  EntityId addEntity(BlockId container, const EntityGroup& group, std::span<Entity> parsed) {
     EntityId id;
     try {
-      id = db_->AddEntity(container, readEntity(file_, group.head, *codec_));
-      for (const Record& child : group.children) db_->AddSubEntity(id, readEntity(file_, child, *codec_));
+      id = db_->AddEntity(container, std::move(parsed.front()));
+      for (Entity& child : parsed.subspan(1)) db_->AddSubEntity(id, std::move(child));
     } catch (const std::invalid_argument& e) {
       fail(group.head.first, e.what());
     }
@@ -278,12 +334,15 @@ class DrawingReader {
   std::unique_ptr<Database> db_;
   FileState* state_ = nullptr;
   std::unique_ptr<TextCodec> codec_;
+  bool twoThreads_;             // a large drawing's entities are parsed on two threads
+  std::vector<Entity> parsed_;  // the group being added, parsed on this thread
 };
 
 }  // namespace
 
-std::unique_ptr<Database> readDrawing(std::shared_ptr<const TagList> file, const std::string& fileName) {
-  return DrawingReader(std::move(file), fileName).read();
+std::unique_ptr<Database> readDrawing(std::shared_ptr<const TagList> file, const std::string& fileName,
+                                      bool twoThreads) {
+  return DrawingReader(std::move(file), fileName, twoThreads).read();
 }
 
 std::unique_ptr<Database> readDrawingFile(const std::string& path) {

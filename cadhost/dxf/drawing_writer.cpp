@@ -415,7 +415,7 @@ class DrawingWriter {
   }
 
   // A large drawing's entities are formatted in parts of a few thousand on
-  // two threads (see formatPartsOnTwoThreads), handed on in file order.
+  // two threads (see makePartsOnTwoThreads), handed on in file order.
   // Changed and new records are most of a save's work, and each is formatted
   // from its own fields, so the parts need nothing from each other but the
   // handles of the SEQENDs the writer makes, counted for each part beforehand.
@@ -443,7 +443,8 @@ class DrawingWriter {
         if (writer->nextHandle_ != firstHandle[part + 1]) throw DxfError("the drawing's handles could not be counted");
       };
     };
-    formatPartsOnTwoThreads(parts, formatWith(this), formatWith(&other), [&](Pieces& made) { pieces.append(made); });
+    makePartsOnTwoThreads<Pieces>(parts, formatWith(this), formatWith(&other),
+                                  [&](Pieces& made) { pieces.append(made); });
     nextHandle_ = firstHandle[parts];
   }
 

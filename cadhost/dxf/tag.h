@@ -1,6 +1,7 @@
 // Raw DXF tags: what the drawing file holds, before any interpretation.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
@@ -113,13 +114,36 @@ class TagList {
   int codeFromText(std::size_t i) const;
   std::uint32_t afterLine(std::uint32_t pos) const;
 
+  // A count of tags that one thread moves forward while another reads tags
+  // further on: atomic, so that the other thread's look at it is defined.
+  // Either value it sees sends it to positions still held. Copied as a count.
+  class ReleasedCount {
+   public:
+    ReleasedCount() = default;
+    ReleasedCount(const ReleasedCount& other) : count_(other) {}
+    ReleasedCount& operator=(const ReleasedCount& other) {
+      count_.store(other, std::memory_order_relaxed);
+      return *this;
+    }
+    ReleasedCount& operator=(std::size_t count) {
+      count_.store(count, std::memory_order_relaxed);
+      return *this;
+    }
+    operator std::size_t() const { return count_.load(std::memory_order_relaxed); }
+
+   private:
+    std::atomic<std::size_t> count_{0};
+  };
+
   // Released positions. These change no value a caller can see, so they are
   // kept beside the tags of a file that is otherwise read only. Positions are
-  // released while the file is read, on one thread; afterwards threads may
-  // read a tag list at once (a save formats records on two), so a tag found
-  // again from the text is found under a lock.
+  // released while the file is read, on the reading thread, only before the
+  // records it has built; a second thread may meanwhile read the tags of
+  // records further on (opening parses records on two), and afterwards
+  // threads may read a tag list at once (a save formats records on two), so
+  // a tag found again from the text is found under a lock.
   static constexpr std::size_t kCheckpointEvery = 16;
-  mutable std::size_t released_ = 0;  // tags [0, released_) are found from checkpoints
+  mutable ReleasedCount released_;  // tags [0, released_) are found from checkpoints
   mutable std::vector<std::uint32_t> checkpoints_;  // raw start of tag k * kCheckpointEvery
   // The last tag found from the text: reading a record's tags in order, or the
   // next record, continues from there instead of from a checkpoint.

@@ -251,6 +251,56 @@ TEST_F(DrawingFiles, EntitiesFormattedOnTwoThreadsAreWhatOneThreadWrites) {
   EXPECT_EQ(std::adjacent_find(handles.begin(), handles.end()), handles.end()) << "a handle given twice";
 }
 
+// A large drawing's entities are parsed on two threads, in parts, while the
+// positions of the tags already made into records are given back: the
+// drawing is the one a single thread reads, every record with its own fields,
+// its attributes under their reference and on the layout it belongs to.
+TEST_F(DrawingFiles, DrawingParsedOnTwoThreadsIsWhatOneThreadReads) {
+  auto pairs = test::r2000Drawing();
+  auto at = std::find(pairs.begin(), pairs.end(), std::pair<int, std::string>{2, "ENTITIES"}) + 1;
+  test::Pairs entities;
+  Handle handle = 0x1000;
+  auto next = [&] { return HandleText(handle++); };
+  for (int i = 0; i < 5000; ++i) {
+    if (i % 5 == 0) {  // a point on paper, with extended data
+      entities.insert(entities.end(), {{0, "POINT"}, {5, next()}, {330, "1B"}, {100, "AcDbEntity"}, {67, "1"},
+                                       {8, "Heads"}, {100, "AcDbPoint"}, {10, std::to_string(i)}, {20, "2.5"},
+                                       {30, "0.0"}, {1001, "Flags"}, {1000, "P" + std::to_string(i)}});
+      continue;
+    }
+    const std::string reference = next();
+    entities.insert(entities.end(), {{0, "INSERT"}, {5, reference}, {330, "1F"}, {100, "AcDbEntity"}, {8, "0"},
+                                     {100, "AcDbBlockReference"}, {66, "1"}, {2, "VALVE"},
+                                     {10, std::to_string(i * 0.5)}, {20, std::to_string(i)}, {30, "0.0"},
+                                     {50, std::to_string(i % 360)}});
+    for (const char* tag : {"FLOW", "MODEL"})
+      entities.insert(entities.end(), {{0, "ATTRIB"}, {5, next()}, {330, reference}, {100, "AcDbEntity"},
+                                       {8, "0"}, {100, "AcDbText"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"},
+                                       {40, "0.25"}, {1, std::string(tag) + std::to_string(i)},
+                                       {100, "AcDbAttribute"}, {2, tag}, {70, "0"}});
+    entities.insert(entities.end(), {{0, "SEQEND"}, {5, next()}, {330, reference}, {100, "AcDbEntity"}, {8, "0"}});
+  }
+  pairs.insert(at, entities.begin(), entities.end());
+  const std::string text = test::asciiDxf(pairs);
+  auto read = [&](bool twoThreads) {
+    auto db = readDrawing(std::make_shared<const TagList>(readTags(text, "valves.dxf")), "valves.dxf", twoThreads);
+    for (std::uint32_t i = 1; i <= db->EntityCount(); ++i) db->At(EntityId{i}).modified = true;
+    return db;
+  };
+  const auto one = read(false);
+  const auto two = read(true);
+  ASSERT_EQ(two->EntityCount(), one->EntityCount());
+  for (std::uint32_t i = 1; i <= one->EntityCount(); ++i) {
+    const Entity& a = one->At(EntityId{i});
+    const Entity& b = two->At(EntityId{i});
+    ASSERT_EQ(b.handle, a.handle) << i;
+    ASSERT_EQ(b.container, a.container) << i;
+    ASSERT_EQ(b.parent, a.parent) << i;
+  }
+  // Every record written again from its fields: compared whole, not printed.
+  EXPECT_TRUE(writeDrawingPieces(*two, false).joined() == writeDrawingPieces(*one, false).joined());
+}
+
 // A write that fails part way (here the file size limit, as a full disk
 // would) is reported with the file's name; the drawing on disk is left as it
 // was and no temporary file stays behind.

@@ -19,7 +19,7 @@ struct Case {
 // Parts reach the hand in order whichever thread made them; a part that
 // fails, on either side, is thrown here once the parts before it were handed
 // on, and nothing after it is.
-TEST(FormatPartsOnTwoThreads, HandsPartsOnInOrderAndStopsAtTheFirstFailure) {
+TEST(MakePartsOnTwoThreads, HandsPartsOnInOrderAndStopsAtTheFirstFailure) {
   const Case cases[] = {
       {"no part", 0, -1, ""},
       {"one part", 1, -1, "0"},
@@ -30,20 +30,20 @@ TEST(FormatPartsOnTwoThreads, HandsPartsOnInOrderAndStopsAtTheFirstFailure) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto format = [&](std::size_t part, Pieces& into) {
+    auto make = [&](std::size_t part, std::string& into) {
       if (static_cast<long>(part) == c.failingPart) throw std::runtime_error("part " + std::to_string(part));
       // Odd parts take longer, so the even side waits for them.
       if (part % 2 == 1) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      into.text() += std::to_string(part);
+      into += std::to_string(part);
     };
     std::string handed;
-    auto hand = [&](Pieces& made) {
-      handed += made.joined();
-      made = Pieces();
+    auto hand = [&](std::string& made) {
+      handed += made;
+      made.clear();
     };
     std::string failure;
     try {
-      formatPartsOnTwoThreads(c.parts, format, format, hand);
+      makePartsOnTwoThreads<std::string>(c.parts, make, make, hand);
     } catch (const std::runtime_error& e) {
       failure = e.what();
     }
