@@ -109,7 +109,7 @@ void Database::SetBlockErased(BlockId id, bool erased) {
     blockByName_.emplace(FoldName(block.name), id);
 }
 
-EntityId Database::AddEntity(BlockId container, Entity entity) {
+EntityId Database::AddEntity(BlockId container, Entity&& entity) {
   BlockDefinition& block = Block(container);
   // A new entity's handle is kept by the entity index alone, as a read one's is.
   if (entity.handle == 0)
@@ -127,7 +127,7 @@ EntityId Database::AddEntity(BlockId container, Entity entity) {
   return id;
 }
 
-EntityId Database::AddSubEntity(EntityId parent, Entity entity) {
+EntityId Database::AddSubEntity(EntityId parent, Entity&& entity) {
   Entity& owner = At(parent);
   // A new entity's handle is kept by the entity index alone, as a read one's is.
   if (entity.handle == 0)

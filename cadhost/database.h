@@ -111,11 +111,15 @@ class Database {
   const Entity& At(EntityId id) const { return entities_.at(id.value - 1); }
   // Appends an entity to a block container's list; a zero handle gets a new
   // one, a zero owner becomes the container's BLOCK_RECORD handle. Throws
-  // std::invalid_argument when the handle is in use.
-  EntityId AddEntity(BlockId container, Entity entity);
+  // std::invalid_argument when the handle is in use. The entity is moved
+  // into the store, not copied on the way: opening a large drawing adds
+  // hundreds of thousands.
+  EntityId AddEntity(BlockId container, Entity&& entity);
+  EntityId AddEntity(BlockId container, const Entity& entity) { return AddEntity(container, Entity(entity)); }
   // Adds an ATTRIB or SEQEND after an INSERT, or a VERTEX or SEQEND after a
   // POLYLINE, and lists it in its parent; a zero owner becomes the parent's handle.
-  EntityId AddSubEntity(EntityId parent, Entity entity);
+  EntityId AddSubEntity(EntityId parent, Entity&& entity);
+  EntityId AddSubEntity(EntityId parent, const Entity& entity) { return AddSubEntity(parent, Entity(entity)); }
   // Marks an entity (with its sub-entities) erased or brings it back.
   void SetEntityErased(EntityId id, bool erased);
   // The live entity or sub-entity with that handle; none when there is none.

@@ -12,7 +12,7 @@ Drawing::Drawing(std::unique_ptr<Database> database) : db_(std::move(database)) 
 
 // ---- entities -------------------------------------------------------------
 
-EntityId Drawing::AddEntity(BlockId container, Entity entity) {
+EntityId Drawing::AddEntity(BlockId container, Entity&& entity) {
   entity.modified = true;
   entity.paperSpace = db_->Block(container).paperSpace;
   EntityId id = db_->AddEntity(container, std::move(entity));
@@ -25,7 +25,7 @@ EntityId Drawing::AddEntity(BlockId container, Entity entity) {
   return id;
 }
 
-EntityId Drawing::AddSubEntity(EntityId parent, Entity entity) {
+EntityId Drawing::AddSubEntity(EntityId parent, Entity&& entity) {
   entity.modified = true;
   EntityId id = db_->AddSubEntity(parent, std::move(entity));
   Touch();

@@ -27,8 +27,10 @@ class Drawing : private EntityChangeTarget {
   const Journal& journal() const { return journal_; }
 
   // Entities.
-  EntityId AddEntity(BlockId container, Entity entity);
-  EntityId AddSubEntity(EntityId parent, Entity entity);
+  EntityId AddEntity(BlockId container, Entity&& entity);
+  EntityId AddEntity(BlockId container, const Entity& entity) { return AddEntity(container, Entity(entity)); }
+  EntityId AddSubEntity(EntityId parent, Entity&& entity);
+  EntityId AddSubEntity(EntityId parent, const Entity& entity) { return AddSubEntity(parent, Entity(entity)); }
   void ChangeEntity(EntityId id, const std::function<void(Entity&)>& change);
   void EraseEntity(EntityId id);
   // The last live entity created in model space or a paper-space layout.

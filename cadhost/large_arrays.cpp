@@ -1,12 +1,14 @@
 #include "cadhost/large_arrays.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <system_error>
@@ -74,8 +76,16 @@ PageReadier* StartReadier() {
 
 void ReadyInBackground(void* memory, std::size_t bytes) {
   static PageReadier* const readier = StartReadier();
-  if (readier == nullptr || bytes == 0 || !readier->supported.load(std::memory_order_relaxed)) return;
-  readier->Request(memory, bytes);
+  if (readier == nullptr || !readier->supported.load(std::memory_order_relaxed)) return;
+  // The system readies whole pages from a page's start, and refuses any
+  // other start as it refuses an unknown request: only the pages wholly
+  // inside the memory are asked for (an array on the heap, or the room left
+  // in one, rarely starts on a page).
+  static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto start = reinterpret_cast<std::uintptr_t>(memory);
+  const std::uintptr_t first = (start + page - 1) / page * page;
+  const std::uintptr_t end = (start + bytes) / page * page;
+  if (end > first) readier->Request(reinterpret_cast<void*>(first), end - first);
 }
 
 }  // namespace cadhost

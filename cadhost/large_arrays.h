@@ -5,7 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
+#include <type_traits>
+#include <utility>
 
 namespace cadhost {
 
@@ -65,6 +68,76 @@ struct LargeArrayAllocator {
   T* allocate(std::size_t count) { return static_cast<T*>(AllocateLarge(count * sizeof(T))); }
   void deallocate(T* memory, std::size_t count) { FreeLarge(memory, count * sizeof(T)); }
   friend bool operator==(const LargeArrayAllocator&, const LargeArrayAllocator&) { return true; }
+};
+
+// An array of plain values in memory from AllocateLarge, whose room past its
+// size may be filled by another thread: a file read in two halves has its
+// second half's values written straight into the room after the first's,
+// rather than into an array of their own copied over at the end (fresh
+// memory costs more than the values written into it). Values written into
+// room() become part of the array through `extendInto`.
+template <class T>
+class LargeArray {
+  static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
+ public:
+  LargeArray() = default;
+  LargeArray(LargeArray&& other) noexcept
+      : data_(std::exchange(other.data_, nullptr)),
+        size_(std::exchange(other.size_, 0)),
+        capacity_(std::exchange(other.capacity_, 0)) {}
+  LargeArray& operator=(LargeArray&& other) noexcept {
+    if (this != &other) {
+      release();
+      data_ = std::exchange(other.data_, nullptr);
+      size_ = std::exchange(other.size_, 0);
+      capacity_ = std::exchange(other.capacity_, 0);
+    }
+    return *this;
+  }
+  LargeArray(const LargeArray&) = delete;
+  LargeArray& operator=(const LargeArray&) = delete;
+  ~LargeArray() { release(); }
+
+  std::size_t size() const { return size_; }
+  std::size_t capacity() const { return capacity_; }
+  bool empty() const { return size_ == 0; }
+  const T* data() const { return data_; }
+  const T& operator[](std::size_t i) const { return data_[i]; }
+
+  void reserve(std::size_t count) {
+    if (count <= capacity_) return;
+    T* grown = static_cast<T*>(AllocateLarge(count * sizeof(T)));
+    const std::size_t size = size_;
+    if (size > 0) std::memcpy(grown, data_, size * sizeof(T));
+    release();
+    data_ = grown;
+    size_ = size;
+    capacity_ = count;
+  }
+
+  void push_back(const T& value) {
+    if (size_ == capacity_) reserve(capacity_ < 16 ? 16 : capacity_ * 2);
+    std::memcpy(data_ + size_, &value, sizeof(T));
+    ++size_;
+  }
+
+  // The room after the last value, for values written from elsewhere.
+  T* room() { return data_ + size_; }
+  std::size_t roomLeft() const { return capacity_ - size_; }
+  // The first `count` values written into room() are the array's now.
+  void extendInto(std::size_t count) { size_ += count < roomLeft() ? count : roomLeft(); }
+
+ private:
+  void release() {
+    if (data_ != nullptr) FreeLarge(data_, capacity_ * sizeof(T));
+    data_ = nullptr;
+    size_ = capacity_ = 0;
+  }
+
+  T* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
 };
 
 }  // namespace cadhost

@@ -53,7 +53,12 @@ const std::string* Intern(std::string_view text) {
 
 }  // namespace
 
-PooledText::PooledText() : text_(Intern({})) {}
+// Every record has empty texts (a linetype by layer, a style by default):
+// the empty entry is looked up once.
+PooledText::PooledText() {
+  static const std::string* const empty = Intern({});
+  text_ = empty;
+}
 PooledText::PooledText(std::string_view text) : text_(Intern(text)) {}
 
 }  // namespace cadhost

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the tests of the code that runs on more than one thread (the save's
-# parts formatted on two threads and its writer thread, the open's entities
-# parsed on two threads, memory made ready in the background, the drawing
-# files under them) with clang's ThreadSanitizer
-# in a directory of their own, and runs them: any data race fails the run.
+# parts formatted on two threads and its writer thread, the open's two
+# halves of the file and its entities read on two threads, memory made ready
+# in the background, the drawing files under them) with clang's
+# ThreadSanitizer in a directory of their own, and runs them: any data race
+# fails the run.
 #   scripts/race_check.sh
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -12,7 +13,7 @@ mkdir -p "$build"
 
 source "$root/scripts/sanitizer_sources.sh"
 tests=(
-  "$root"/tests/cadhost/dxf/{drawing_files,two_thread_parts}_test.cpp
+  "$root"/tests/cadhost/dxf/{drawing_files,two_thread_parts,tag_reader}_test.cpp
   "$root"/tests/cadhost/record_store_test.cpp
 )
 # The tests also save to files: the host's file layer with them.

@@ -1,8 +1,12 @@
 // ASCII DXF: each tag is two lines, the group code and the value, ended by LF
 // or CR LF.
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "cadhost/dxf/error.h"
 #include "cadhost/dxf/tag_reader.h"
@@ -51,28 +55,52 @@ std::size_t countLineFeeds(std::string_view text) {
 
 class AsciiTagReader {
  public:
-  AsciiTagReader(TagList& list, const std::string& fileName) : list_(list), fileName_(fileName) {}
+  AsciiTagReader(TagList& list, const std::string& fileName, bool twoThreads)
+      : list_(list), fileName_(fileName), twoThreads_(twoThreads) {}
 
   void read() {
     const std::string_view bytes = list_.bytes_;
-    const std::size_t size = bytes.size();
     std::size_t pos = 0;
     // A byte-order mark stays in the preamble so the file is written back as read.
     if (bytes.starts_with("\xEF\xBB\xBF")) pos = 3;
-    const char* nl = static_cast<const char*>(std::memchr(bytes.data(), '\n', size));
+    const char* nl = static_cast<const char*>(std::memchr(bytes.data(), '\n', bytes.size()));
     list_.crlf_ = nl && nl != bytes.data() && nl[-1] == '\r';
 
+    const std::size_t split = twoThreads_ && bytes.size() >= kTwoHalvesFrom ? secondHalfStart(bytes) : 0;
     // Two lines per tag: reserving from the line count avoids regrowing a
     // vector as large as the file.
-    list_.refs_.reserve(countLineFeeds(bytes) / 2 + 1);
-    ReadyInBackground(list_.refs_.data(), list_.refs_.capacity() * sizeof(TagRef));
+    const std::size_t firstLines = countLineFeeds(bytes.substr(0, split));
+    list_.refs_.reserve((firstLines + countLineFeeds(bytes.substr(split))) / 2 + 1);
+    const Stretch read = split == 0 ? readFrom(pos, 1) : readInTwoHalves(pos, split, firstLines / 2);
+    list_.rawEnd_ = static_cast<std::uint32_t>(read.pos);
+  }
 
-    std::size_t line = 1;  // line number of the next line to read
-    while (pos < size) {
+ private:
+  // Where reading a run of tags stopped: the next code line and its number,
+  // and whether the file's tags ended there ("0 EOF", blank lines, the end of
+  // the bytes) rather than at the limit it was given.
+  struct Stretch {
+    std::size_t pos = 0;
+    std::size_t line = 1;
+    bool ended = false;
+  };
+
+  // Files from this size on are read in two halves, one on each of two
+  // threads: splitting a line-based file into tags costs a few nanoseconds
+  // a byte, a tenth of a second for a large drawing.
+  static constexpr std::size_t kTwoHalvesFrom = std::size_t{1} << 20;
+
+  // Reads tags from `pos`, the start of code line number `line`, into
+  // `refs`, until the position `limit` is reached or passed or the tags end.
+  template <class Refs>
+  Stretch readTags(std::size_t pos, std::size_t line, std::size_t limit, Refs& refs) const {
+    const std::string_view bytes = list_.bytes_;
+    const std::size_t size = bytes.size();
+    while (pos < limit) {
       const std::size_t tagStart = pos;
       const char first = bytes[pos];
       const bool digit = (first >= '0' && first <= '9') || first == '-';
-      if (!digit && blank(bytes.substr(pos))) break;  // trailing blank lines
+      if (!digit && blank(bytes.substr(pos))) return Stretch{pos, line, true};  // trailing blank lines
       std::string_view codeLine = nextLine(pos);
       const int code = parseCode(codeLine, line);
       if (pos >= size) fail(line, "group code " + std::to_string(code) + " has no value line");
@@ -80,16 +108,97 @@ class AsciiTagReader {
       std::string_view valueLine = nextLine(pos);
       line += 2;
       const std::size_t skip = valueStart - tagStart;
-      list_.refs_.push_back(TagRef{static_cast<std::uint32_t>(tagStart), static_cast<std::int16_t>(code),
-                                   skip < TagRef::kFarValue ? static_cast<std::uint16_t>(skip) : TagRef::kFarValue});
-      if (code == 0 && valueLine == "EOF") break;
+      refs.push_back(TagRef{static_cast<std::uint32_t>(tagStart), static_cast<std::int16_t>(code),
+                            skip < TagRef::kFarValue ? static_cast<std::uint16_t>(skip) : TagRef::kFarValue});
+      if (code == 0 && valueLine == "EOF") return Stretch{pos, line, true};
     }
-    list_.rawEnd_ = static_cast<std::uint32_t>(pos);
+    return Stretch{pos, line, pos >= size};
+  }
+
+  Stretch readFrom(std::size_t pos, std::size_t line) {
+    ReadyInBackground(list_.refs_.room(), list_.refs_.roomLeft() * sizeof(TagRef));
+    return readTags(pos, line, list_.bytes_.size(), list_.refs_);
+  }
+
+  // The second half is read on a worker while this thread reads the first
+  // up to where the second begins. A tag's reading depends only on where its
+  // code line begins, so when the first half ends exactly there, the second
+  // half's tags are the ones this thread would have read; otherwise (the
+  // file's tags end in the first half, or the second half was not where a
+  // tag begins, or it holds a fault) the worker's tags are dropped and the
+  // rest is read here, with the line numbers a fault is reported by.
+  Stretch readInTwoHalves(std::size_t pos, std::size_t split, std::size_t firstTags) {
+    // The second half's positions go where they would stand were the first
+    // half's tags where it begins (two lines a tag).
+    const std::size_t room = list_.refs_.roomLeft();
+    RoomWriter second{list_.refs_.room() + std::min(firstTags, room), room - std::min(firstTags, room)};
+    Stretch secondRead;  // its line numbers count from the second half's start
+    bool secondDone = false;
+    std::thread worker;
+    try {
+      worker = std::thread([&] {
+        try {
+          secondRead = readTags(split, 0, list_.bytes_.size(), second);
+          secondDone = true;
+        } catch (const DxfError&) {
+          // read again here, where its line is known
+        }
+      });
+    } catch (const std::system_error&) {
+      return readFrom(pos, 1);  // no thread to be had
+    }
+    ReadyInBackground(list_.refs_.room(), list_.refs_.roomLeft() * sizeof(TagRef));
+    Stretch first;
+    try {
+      first = readTags(pos, 1, split, list_.refs_);
+    } catch (...) {
+      worker.join();
+      throw;
+    }
+    worker.join();
+    if (first.ended) return first;
+    if (first.pos != split || list_.refs_.size() != firstTags || !secondDone) return readFrom(first.pos, first.line);
+    list_.refs_.extendInto(second.written);
+    return Stretch{secondRead.pos, first.line + secondRead.line, secondRead.ended};
+  }
+
+  // Writes positions into the room of the array: a fault, not an overrun,
+  // if the room runs out (the line count makes sure it does not).
+  struct RoomWriter {
+    TagRef* at;
+    std::size_t room;
+    std::size_t written = 0;
+    void push_back(const TagRef& ref) {
+      if (written == room) throw DxfError("more tags than lines");
+      at[written++] = ref;
+    }
+  };
+
+  // Where a tag begins near the middle of the file: a code line "0" followed
+  // by a line that starts with a letter. Were that "0" a value, the next line
+  // would be a group code, which never starts with a letter; so in a sound
+  // file it is a code line. None within a megabyte: 0, one half only.
+  static std::size_t secondHalfStart(std::string_view bytes) {
+    const std::size_t middle = bytes.size() / 2;
+    std::size_t line = bytes.find('\n', middle);
+    const std::size_t limit = std::min(bytes.size(), middle + (std::size_t{1} << 20));
+    while (line != std::string_view::npos && line < limit) {
+      const std::size_t start = line + 1;
+      const std::size_t end = bytes.find('\n', start);
+      if (end == std::string_view::npos) return 0;
+      std::string_view text = bytes.substr(start, end - start);
+      if (text.ends_with('\r')) text.remove_suffix(1);
+      while (text.starts_with(' ')) text.remove_prefix(1);
+      const char next = end + 1 < bytes.size() ? bytes[end + 1] : '\0';
+      if (text == "0" && ((next >= 'A' && next <= 'Z') || (next >= 'a' && next <= 'z'))) return start;
+      line = end;
+    }
+    return 0;
   }
 
  private:
   // The line at `pos` without its line ending; moves `pos` past it.
-  std::string_view nextLine(std::size_t& pos) {
+  std::string_view nextLine(std::size_t& pos) const {
     const std::string_view bytes = list_.bytes_;
     const char* begin = bytes.data() + pos;
     // Most lines are a few bytes: a plain loop beats a library call per line.
@@ -103,7 +212,7 @@ class AsciiTagReader {
     return std::string_view(begin, length);
   }
 
-  int parseCode(std::string_view text, std::size_t line) {
+  int parseCode(std::string_view text, std::size_t line) const {
     // The usual form: optional spaces, then one to four digits.
     std::size_t i = 0;
     while (i < text.size() && text[i] == ' ') ++i;
@@ -117,7 +226,7 @@ class AsciiTagReader {
   }
 
   // Any other form: tabs, signs, trailing blanks, and the faults.
-  int parseCodeInFull(std::string_view text, std::size_t line) {
+  int parseCodeInFull(std::string_view text, std::size_t line) const {
     const std::size_t first = text.find_first_not_of(" \t");
     const std::size_t last = text.find_last_not_of(" \t");
     std::string_view digits =
@@ -136,10 +245,11 @@ class AsciiTagReader {
 
   TagList& list_;
   const std::string& fileName_;
+  bool twoThreads_;
 };
 
-void readAsciiTags(TagList& list, const std::string& fileName) {
-  AsciiTagReader(list, fileName).read();
+void readAsciiTags(TagList& list, const std::string& fileName, bool twoThreads) {
+  AsciiTagReader(list, fileName, twoThreads).read();
 }
 
 }  // namespace cadhost::dxf

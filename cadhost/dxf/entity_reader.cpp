@@ -1,5 +1,8 @@
 #include "cadhost/dxf/entity_reader.h"
 
+#include <string_view>
+#include <utility>
+
 #include "cadhost/dxf/entity_fields.h"
 #include "cadhost/dxf/group_codes.h"
 #include "cadhost/dxf/values.h"
@@ -30,21 +33,25 @@ struct CommonFieldReader {
   }
 };
 
-EntityData emptyData(std::string_view type) {
-  if (type == "INSERT") return InsertData{};
-  if (type == "ATTRIB") return AttribData{};
-  if (type == "ATTDEF") return AttdefData{};
-  if (type == "TEXT") return TextData{};
-  if (type == "MTEXT") return MTextData{};
-  if (type == "LINE") return LineData{};
-  if (type == "ARC") return ArcData{};
-  if (type == "CIRCLE") return CircleData{};
-  if (type == "LWPOLYLINE") return LwPolylineData{};
-  if (type == "POLYLINE") return PolylineData{};
-  if (type == "VERTEX") return VertexData{};
-  if (type == "POINT") return PointData{};
-  if (type == "SEQEND") return SeqEndData{};
-  return OtherData{};
+template <class Data>
+void makeEmpty(EntityData& data) {
+  data.emplace<Data>();
+}
+
+// The modelled entity types by the name the file gives them.
+constexpr std::pair<std::string_view, void (*)(EntityData&)> kModelledTypes[] = {
+    {"INSERT", makeEmpty<InsertData>}, {"ATTRIB", makeEmpty<AttribData>}, {"ATTDEF", makeEmpty<AttdefData>},
+    {"TEXT", makeEmpty<TextData>},     {"MTEXT", makeEmpty<MTextData>},   {"LINE", makeEmpty<LineData>},
+    {"ARC", makeEmpty<ArcData>},       {"CIRCLE", makeEmpty<CircleData>}, {"LWPOLYLINE", makeEmpty<LwPolylineData>},
+    {"POLYLINE", makeEmpty<PolylineData>}, {"VERTEX", makeEmpty<VertexData>}, {"POINT", makeEmpty<PointData>},
+    {"SEQEND", makeEmpty<SeqEndData>},
+};
+
+// Gives the entity's data the empty fields of its type, made in place.
+void makeEmptyData(EntityData& data, std::string_view type) {
+  for (const auto& [name, make] : kModelledTypes)
+    if (name == type) return make(data);
+  data.emplace<OtherData>();
 }
 
 cad::XDataValue xdataValue(int code, const TagList& tags, std::uint32_t& i, std::uint32_t last,
@@ -82,8 +89,8 @@ std::vector<ExtendedData> readXData(const TagList& tags, const RecordLayout& lay
 Entity readEntity(const std::shared_ptr<const TagList>& file, Record record, const TextCodec& codec) {
   const TagList& tags = *file;
   Entity entity;
-  entity.type = std::string(tags.value(record.first));
-  entity.data = emptyData(entity.type);
+  entity.type = tags.value(record.first);
+  makeEmptyData(entity.data, entity.type);
   entity.source.emplace(file, record.first, record.last);
   CommonFieldReader common{codec, entity};
   FieldReadState state;

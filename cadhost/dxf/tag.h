@@ -89,7 +89,7 @@ class TagList {
   void releasePositionsBefore(std::size_t tag) const;
 
  private:
-  friend TagList readTags(SourceBytes bytes, const std::string& fileName);
+  friend TagList readTags(SourceBytes bytes, const std::string& fileName, bool twoThreads);
   friend class AsciiTagReader;
   friend class BinaryTagReader;
 
@@ -97,7 +97,7 @@ class TagList {
   std::string_view bytes_;             // the whole file
   std::string arena_;  // binary files: every value in ASCII form, back to back
   std::vector<std::uint32_t, LargeArrayAllocator<std::uint32_t>> arenaStarts_;  // binary files: value i is [i], [i + 1]
-  std::vector<TagRef, LargeArrayAllocator<TagRef>> refs_;
+  LargeArray<TagRef> refs_;
   std::uint32_t rawEnd_ = 0;  // end of the last tag's raw form
 
   // Where the raw form of tag i begins.

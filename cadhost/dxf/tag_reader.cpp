@@ -14,16 +14,16 @@
 
 namespace cadhost::dxf {
 
-void readAsciiTags(TagList& list, const std::string& fileName);
+void readAsciiTags(TagList& list, const std::string& fileName, bool twoThreads);
 void readBinaryTags(TagList& list, const std::string& fileName);
 
 bool isBinaryDxf(std::string_view bytes) { return bytes.starts_with(kBinarySentinel); }
 
-TagList readTags(std::string bytes, const std::string& fileName) {
-  return readTags(SourceBytes::of(std::move(bytes)), fileName);
+TagList readTags(std::string bytes, const std::string& fileName, bool twoThreads) {
+  return readTags(SourceBytes::of(std::move(bytes)), fileName, twoThreads);
 }
 
-TagList readTags(SourceBytes source, const std::string& fileName) {
+TagList readTags(SourceBytes source, const std::string& fileName, bool twoThreads) {
   const std::string_view bytes = source.bytes;
   // Tag positions are 32-bit: far beyond any drawing a person edits.
   if (bytes.size() >= std::numeric_limits<std::uint32_t>::max())
@@ -38,7 +38,7 @@ TagList readTags(SourceBytes source, const std::string& fileName) {
   if (binary)
     readBinaryTags(list, fileName);
   else
-    readAsciiTags(list, fileName);
+    readAsciiTags(list, fileName, twoThreads);
   return list;
 }
 

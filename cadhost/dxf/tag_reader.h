@@ -17,8 +17,10 @@ bool isBinaryDxf(std::string_view bytes);
 // Splits a DXF file's bytes into tags, ASCII or binary by the file's content.
 // Reading stops after the "0 EOF" tag; what follows is kept as the trailer.
 // Throws DxfError naming `fileName`, the line (or byte offset) and the fault.
-TagList readTags(SourceBytes bytes, const std::string& fileName);
-TagList readTags(std::string bytes, const std::string& fileName);
+// A large ASCII file is read in two halves on two threads unless
+// `twoThreads` is false; the tags are the same either way.
+TagList readTags(SourceBytes bytes, const std::string& fileName, bool twoThreads = true);
+TagList readTags(std::string bytes, const std::string& fileName, bool twoThreads = true);
 
 // The whole content of a file; throws DxfError naming the file when it cannot
 // be read.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <variant>
+
 #include "cadhost/dxf/error.h"
 #include "cadhost/dxf/tag_reader.h"
 #include "cadhost/dxf/tag_writer.h"
@@ -85,6 +87,61 @@ TEST(AsciiTagReader, ReleasedPositionsAreFoundAgainInTheText) {
       EXPECT_EQ(tags.preamble(), "\xEF\xBB\xBF");
       EXPECT_EQ(std::string(tags.preamble()) + std::string(tags.raw(0, tags.size())), text);
     }
+  }
+}
+
+// A large file is read in two halves on two threads: the tags, the bytes
+// around them and any fault are what one thread reads, also where the tags
+// end in the first half or the second half holds a fault.
+TEST(AsciiTagReader, LargeFileReadInTwoHalvesIsWhatOneThreadReads) {
+  auto entities = [](const std::string& eol, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+      text += "  0" + eol + "LINE" + eol + "  8" + eol + "L" + std::to_string(i % 9) + eol + " 10" + eol +
+              std::to_string(i) + ".5" + eol;
+    return text;
+  };
+  const std::string head = "  0\nSECTION\n  2\nENTITIES\n";
+  const std::string end = "  0\nENDSEC\n  0\nEOF\n";
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"sound", head + entities("\n", 60000) + end + "\n\n"},
+      {"CR LF and a byte-order mark", "\xEF\xBB\xBF  0\r\nSECTION\r\n  2\r\nENTITIES\r\n" + entities("\r\n", 50000) +
+                                          "  0\r\nENDSEC\r\n  0\r\nEOF\r\n"},
+      {"tags end in the first half", head + entities("\n", 10000) + end + entities("\n", 60000)},
+      {"a fault in the second half", head + entities("\n", 60000) + "LINE\n  8\n" + end},
+      {"a fault in the first half", head + "ENDSEC\n" + entities("\n", 60000) + end},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_GT(c.text.size(), std::size_t{1} << 20);
+    auto read = [&](bool twoThreads) -> std::variant<TagList, std::string> {
+      try {
+        return readTags(c.text, "big.dxf", twoThreads);
+      } catch (const DxfError& e) {
+        return std::string(e.what());
+      }
+    };
+    auto one = read(false);
+    auto two = read(true);
+    ASSERT_EQ(one.index(), two.index());
+    if (const auto* fault = std::get_if<std::string>(&one)) {
+      EXPECT_EQ(std::get<std::string>(two), *fault);
+      continue;
+    }
+    const TagList& a = std::get<TagList>(one);
+    const TagList& b = std::get<TagList>(two);
+    ASSERT_EQ(b.size(), a.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      ASSERT_EQ(b.code(i), a.code(i)) << "tag " << i;
+      ASSERT_EQ(b.value(i), a.value(i)) << "tag " << i;
+      ASSERT_EQ(b.raw(i, i + 1), a.raw(i, i + 1)) << "tag " << i;
+    }
+    EXPECT_EQ(b.preamble(), a.preamble());
+    EXPECT_EQ(b.trailer(), a.trailer());
   }
 }
 
