@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <stdexcept>
+#include <utility>
 
 namespace cadhost {
 
@@ -50,11 +51,12 @@ void HandleIndex::Place(Slot entry) {
 }
 
 void HandleIndex::Rehash(std::size_t slots) {
-  std::vector<Slot, LargeArrayAllocator<Slot>> old(slots, Slot{0, 0});
-  old.swap(slots_);
+  // Free slots are all zero: a large table in fresh memory is not written
+  // before the entries are placed in it.
+  LargeArray<Slot> old = std::exchange(slots_, LargeArray<Slot>::Zeroed(slots));
   shift_ = 64 - std::max(std::countr_zero(slots) - 6, 1);  // the spread part: all but the low six bits of a slot
-  for (const Slot entry : old)
-    if (entry.handle != 0) Place(entry);
+  for (std::size_t i = 0; i < old.size(); ++i)
+    if (old[i].handle != 0) Place(old[i]);
 }
 
 }  // namespace cadhost

@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "cadhost/handle.h"
 #include "cadhost/large_arrays.h"
@@ -42,7 +41,7 @@ class HandleIndex {
     std::uint32_t id;
   };
   static_assert(sizeof(Slot) == 12);
-  std::vector<Slot, LargeArrayAllocator<Slot>> slots_;  // a power of two of them
+  LargeArray<Slot> slots_;  // a power of two of them
   std::size_t count_ = 0;
   int shift_ = 64;  // 64 less the bits of a slot number above its low six
 };

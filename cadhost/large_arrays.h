@@ -27,6 +27,7 @@ inline std::size_t WholeHugePages(std::size_t bytes) {
 // Arrays of 2 MiB and more are mapped directly, so that freeing them returns
 // them to the system at once (through the heap, aligned blocks this large
 // stay behind and a second drawing opened after the first grows the process).
+// Mapped fresh, their bytes read as zero until written.
 inline void* AllocateLarge(std::size_t bytes) {
   if (bytes < kHugePageBytes) return ::operator new(bytes);
   const std::size_t size = WholeHugePages(bytes);
@@ -70,12 +71,13 @@ struct LargeArrayAllocator {
   friend bool operator==(const LargeArrayAllocator&, const LargeArrayAllocator&) { return true; }
 };
 
-// An array of plain values in memory from AllocateLarge, whose room past its
-// size may be filled by another thread: a file read in two halves has its
-// second half's values written straight into the room after the first's,
-// rather than into an array of their own copied over at the end (fresh
-// memory costs more than the values written into it). Values written into
-// room() become part of the array through `extendInto`.
+// An array of plain values in memory from AllocateLarge, for the two things
+// a vector cannot do without writing memory it need not write (fresh memory
+// costs more than the values written into it): a table of zeros made from
+// memory mapped fresh (`Zeroed`), and room past the size filled by another
+// thread, as a file read in two halves writes its second half's values
+// straight after the first's. Values written into room() become part of the
+// array through `extendInto`.
 template <class T>
 class LargeArray {
   static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
@@ -99,10 +101,22 @@ class LargeArray {
   LargeArray& operator=(const LargeArray&) = delete;
   ~LargeArray() { release(); }
 
+  // `count` values of all zero bytes. Memory mapped fresh is zero already
+  // and is not written here, so its pages can be readied elsewhere.
+  static LargeArray Zeroed(std::size_t count) {
+    LargeArray array;
+    array.reserve(count);
+    if (count * sizeof(T) < kHugePageBytes) std::memset(static_cast<void*>(array.data_), 0, count * sizeof(T));
+    array.size_ = count;
+    return array;
+  }
+
   std::size_t size() const { return size_; }
   std::size_t capacity() const { return capacity_; }
   bool empty() const { return size_ == 0; }
+  T* data() { return data_; }
   const T* data() const { return data_; }
+  T& operator[](std::size_t i) { return data_[i]; }
   const T& operator[](std::size_t i) const { return data_[i]; }
 
   void reserve(std::size_t count) {

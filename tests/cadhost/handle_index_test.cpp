@@ -27,7 +27,7 @@ TEST(HandleIndex, FindsEveryAddedHandleAndNothingElse) {
   };
   for (const HandlePattern& pattern : patterns) {
     SCOPED_TRACE(pattern.name);
-    constexpr std::uint32_t kCount = 50000;
+    constexpr std::uint32_t kCount = 300000;  // tables of megabytes, in fresh memory that is not cleared
     HandleIndex index;
     if (pattern.reserve) index.Reserve(kCount);
     std::unordered_map<Handle, EntityId> expected;
