@@ -140,8 +140,9 @@ class AsciiTagReader {
         try {
           secondRead = readTags(split, 0, list_.bytes_.size(), second);
           secondDone = true;
-        } catch (const DxfError&) {
-          // read again here, where its line is known
+        } catch (...) {
+          // a fault (or no memory for its message): read again here, where
+          // its line is known and a failure can be thrown to the caller
         }
       });
     } catch (const std::system_error&) {
