@@ -410,10 +410,14 @@ class BlockReferenceEntity : public EntityObject<cad::BlockReference> {
     const auto& attributes = Data().attributes;
     return std::any_of(attributes.begin(), attributes.end(), [&](EntityId id) { return !db.At(id).erased; });
   }
+  // Asked twice for every reference a replace run makes (the old one's
+  // values, the new one's to fill): one list, made once.
   std::vector<cad::AttributeReferencePtr> GetAttributes() const override {
+    const std::vector<EntityId>& attributes = Data().attributes;
     std::vector<cad::AttributeReferencePtr> result;
-    for (EntityId id : LiveAttributes())
-      result.push_back(std::make_shared<AttributeReferenceEntity>(document(), id));
+    result.reserve(attributes.size());
+    for (EntityId id : attributes)
+      if (!drawing().db().At(id).erased) result.push_back(std::make_shared<AttributeReferenceEntity>(document(), id));
     return result;
   }
 
@@ -425,12 +429,6 @@ class BlockReferenceEntity : public EntityObject<cad::BlockReference> {
     t.insertion = move(t.insertion);
     t.alignmentPoint = move(t.alignmentPoint);
     t.normal = normal;
-  }
-  std::vector<EntityId> LiveAttributes() const {
-    std::vector<EntityId> live;
-    for (EntityId id : Data().attributes)
-      if (!drawing().db().At(id).erased) live.push_back(id);
-    return live;
   }
 };
 
