@@ -67,10 +67,12 @@ class AsciiTagReader {
     list_.crlf_ = nl && nl != bytes.data() && nl[-1] == '\r';
 
     const std::size_t split = twoThreads_ && bytes.size() >= kTwoHalvesFrom ? secondHalfStart(bytes) : 0;
-    // Two lines per tag: reserving from the line count avoids regrowing a
-    // vector as large as the file.
+    // Two lines per tag: reserving from the line count avoids regrowing an
+    // array as large as the file.
     const std::size_t firstLines = countLineFeeds(bytes.substr(0, split));
     list_.refs_.reserve((firstLines + countLineFeeds(bytes.substr(split))) / 2 + 1);
+    // Readied in the background from the front, where this thread writes first.
+    ReadyInBackground(list_.refs_.room(), list_.refs_.roomLeft() * sizeof(TagRef));
     const Stretch read = split == 0 ? readFrom(pos, 1) : readInTwoHalves(pos, split, firstLines / 2);
     list_.rawEnd_ = static_cast<std::uint32_t>(read.pos);
   }
@@ -115,8 +117,8 @@ class AsciiTagReader {
     return Stretch{pos, line, pos >= size};
   }
 
+  // Reads the rest of the file's tags on this thread.
   Stretch readFrom(std::size_t pos, std::size_t line) {
-    ReadyInBackground(list_.refs_.room(), list_.refs_.roomLeft() * sizeof(TagRef));
     return readTags(pos, line, list_.bytes_.size(), list_.refs_);
   }
 
@@ -148,7 +150,6 @@ class AsciiTagReader {
     } catch (const std::system_error&) {
       return readFrom(pos, 1);  // no thread to be had
     }
-    ReadyInBackground(list_.refs_.room(), list_.refs_.roomLeft() * sizeof(TagRef));
     Stretch first;
     try {
       first = readTags(pos, 1, split, list_.refs_);
