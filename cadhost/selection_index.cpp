@@ -43,36 +43,42 @@ struct List {
 }  // namespace
 
 namespace {
-// What the index holds for one entity id, in chunks that never move: a large
-// drawing has millions of ids (attributes count too) and a single array of
-// them would be copied again each time it grows.
-class Slots {
+// Values per entity id, in chunks that never move: a large drawing has
+// millions of ids (attributes count too) and a single array of them would be
+// copied again each time it grows.
+template <class Value>
+class ChunkedById {
  public:
-  struct Slot {
-    Box2 box;              // its extents in the plane
-    bool indexed = false;  // listed
-    bool hasBox = false;   // its extents are not empty
-    bool inTree = false;   // its box is in the tree
-  };
-  const Slot* Find(EntityId id) const {
-    std::size_t chunk = id.value / kChunk;
-    return chunk < chunks_.size() ? &chunks_[chunk][id.value % kChunk] : nullptr;
+  const Value* Find(EntityId id) const {
+    const std::size_t chunk = id.value / kChunk;
+    return chunk < chunks_.size() && chunks_[chunk] ? &chunks_[chunk][id.value % kChunk] : nullptr;
   }
-  Slot& Make(EntityId id) {
-    std::size_t chunk = id.value / kChunk;
-    while (chunks_.size() <= chunk) chunks_.push_back(std::make_unique<Slot[]>(kChunk));
+  Value& Make(EntityId id) {
+    const std::size_t chunk = id.value / kChunk;
+    if (chunks_.size() <= chunk) chunks_.resize(chunk + 1);
+    if (!chunks_[chunk]) chunks_[chunk] = std::make_unique<Value[]>(kChunk);
     return chunks_[chunk][id.value % kChunk];
   }
   template <class Visit>
   void ForEach(Visit visit) {
     for (std::size_t chunk = 0; chunk < chunks_.size(); ++chunk)
-      for (std::size_t i = 0; i < kChunk; ++i)
-        visit(EntityId{static_cast<std::uint32_t>(chunk * kChunk + i)}, chunks_[chunk][i]);
+      if (chunks_[chunk])
+        for (std::size_t i = 0; i < kChunk; ++i)
+          visit(EntityId{static_cast<std::uint32_t>(chunk * kChunk + i)}, chunks_[chunk][i]);
   }
 
  private:
   static constexpr std::size_t kChunk = 4096;
-  std::vector<std::unique_ptr<Slot[]>> chunks_;
+  std::vector<std::unique_ptr<Value[]>> chunks_;
+};
+
+// What the index knows of one entity id. Two bytes: every id of a large
+// drawing has one, and an index only ever selected by name, layer or type
+// (a replace run) needs no box at all. The boxes of entities put in the
+// R-tree are kept apart, made with the tree.
+struct Slot {
+  bool indexed = false;  // listed
+  bool inTree = false;   // its box is in the tree, as kept in `boxes`
 };
 }  // namespace
 
@@ -94,7 +100,9 @@ struct SelectionIndex::Postings {
     cached.list = &list;
     return list;
   }
-  Slots slots;
+  ChunkedById<Slot> slots;
+  // The box each entity went into the R-tree with, which removing it needs.
+  ChunkedById<Box2> boxes;
   std::vector<EntityId> none;
   std::size_t stale = 0;
 };
@@ -116,10 +124,7 @@ SelectionIndex::~SelectionIndex() = default;
 
 void SelectionIndex::AddPostings(const Entry& entry) {
   auto& p = *postings_;
-  Slots::Slot& slot = p.slots.Make(entry.id);
-  slot.indexed = true;
-  slot.box = Flat(entry.extents);
-  slot.hasBox = !entry.extents.Empty();
+  p.slots.Make(entry.id).indexed = true;
   p.For(IndexKey::Type, entry.type).Add(entry.id);
   p.For(IndexKey::Layer, entry.layer).Add(entry.id);
   if (!entry.blockName.empty()) p.For(IndexKey::BlockName, entry.blockName).Add(entry.id);
@@ -129,25 +134,26 @@ void SelectionIndex::AddPostings(const Entry& entry) {
 void SelectionIndex::Insert(const Entry& entry) {
   if (Contains(entry.id)) Remove(entry.id);
   AddPostings(entry);
-  Slots::Slot& slot = postings_->slots.Make(entry.id);
-  if (tree_->made && slot.hasBox) {
-    tree_->rtree.insert(TreeValue{slot.box, entry.id.value});
-    slot.inTree = true;
+  if (tree_->made && !entry.extents.Empty()) {
+    const Box2 box = Flat(entry.extents);
+    postings_->boxes.Make(entry.id) = box;
+    tree_->rtree.insert(TreeValue{box, entry.id.value});
+    postings_->slots.Make(entry.id).inTree = true;
   }
 }
 
 void SelectionIndex::Remove(EntityId id) {
   auto& p = *postings_;
   if (!Contains(id)) return;
-  Slots::Slot& slot = p.slots.Make(id);
+  Slot& slot = p.slots.Make(id);
   slot.indexed = false;
-  if (slot.inTree) tree_->rtree.remove(TreeValue{slot.box, id.value});
+  if (slot.inTree) tree_->rtree.remove(TreeValue{p.boxes.Make(id), id.value});
   slot.inTree = false;
   ++p.stale;
 }
 
 bool SelectionIndex::Contains(EntityId id) const {
-  const Slots::Slot* slot = postings_->slots.Find(id);
+  const Slot* slot = postings_->slots.Find(id);
   return slot && slot->indexed;
 }
 
@@ -170,13 +176,13 @@ const std::vector<EntityId>& SelectionIndex::Listed(IndexKey key, const std::str
 std::vector<EntityId> SelectionIndex::Meeting(const Box3& box) {
   if (!tree_->made) {
     std::vector<TreeValue> values;
-    postings_->slots.ForEach([&](EntityId id, Slots::Slot& slot) {
+    postings_->slots.ForEach([&](EntityId id, Slot& slot) {
       if (!slot.indexed) return;
       const Box3 extents = extentsOf_(id);
-      slot.box = Flat(extents);
-      slot.hasBox = !extents.Empty();
-      if (!slot.hasBox) return;
-      values.emplace_back(slot.box, id.value);
+      if (extents.Empty()) return;
+      const Box2 box = Flat(extents);
+      postings_->boxes.Make(id) = box;
+      values.emplace_back(box, id.value);
       slot.inTree = true;
     });
     tree_->rtree = bgi::rtree<TreeValue, bgi::quadratic<16>>(values.begin(), values.end());
