@@ -132,11 +132,13 @@ void SetAttributeTransferHooks(ReplaceRunHooks& hooks, inventory::Frm_ReplaceBlo
                                      " could not be read; the blocks of this row and the rows "
                                      "after it were not replaced.\r" + failure.what());
     }
-    return LoadMatchTable(records, form.MSHSortAtts);
+    RowMatches loaded = LoadMatchTable(records, form.MSHSortAtts);
+    loaded.table = ReadMatchTable(form.MSHSortAtts);
+    return loaded;
   };
-  hooks.transferAttributes = [&form](RunRow& row, const RowMatches& matches,
+  hooks.transferAttributes = [](RunRow& row, const RowMatches& matches,
                                      const ReplacedReference& reference, RunCounts& counts) {
-    row.attributeFlag = TransferAttributes(ReadMatchTable(form.MSHSortAtts), matches.separator,
+    row.attributeFlag = TransferAttributes(matches.table, matches.separator,
                                            *reference.oldReference, *reference.newReference, counts);
     if (!row.attributeFlag.empty()) {
       const cad::BlockReference& made = *reference.newReference;

@@ -21,13 +21,6 @@ namespace engine {
 inline constexpr const char* kZeroAttsFlag = "Zero Att's";
 inline constexpr const char* kFewerAttsFlag = "Att's<expected";
 
-// One row of the match table MSHSortAtts.
-struct TableMatch {
-  int oldIndex = 0;          // column 0
-  int replacementIndex = 0;  // column 1
-  int order = 0;             // column 2
-};
-
 // Whether the grid row's matches are consulted: its "Attributes" cell is a
 // number other than 0 and its "Att's Matched" count is not 0.
 bool RowHasMatches(const forms::FlexGrid& blockGrid, int row);

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/run_summary.h"
 #include "host/cad.h"
@@ -26,10 +27,20 @@ struct RunRow {
   std::string attributeFlag;
 };
 
+// One row of the match table MSHSortAtts.
+struct TableMatch {
+  int oldIndex = 0;          // column 0
+  int replacementIndex = 0;  // column 1
+  int order = 0;             // column 2
+};
+
 // The row's attribute matches as loaded from the store.
 struct RowMatches {
   bool matchesExist = false;
   std::string separator = "asdf42";
+  // The match table as loaded, top to bottom: read from the grid once per
+  // row rather than once for each of its references.
+  std::vector<TableMatch> table;
 };
 
 // One reference being replaced, after its replacement was inserted, stamped and layered.

@@ -312,7 +312,7 @@ class StationCheckRunTest : public StationCheckTest {
   // The value the transfer writes into every new reference.
   static engine::ReplaceRunHooks WritingTransfer() {
     engine::ReplaceRunHooks hooks;
-    hooks.loadMatches = [](engine::RunRow&) { return engine::RowMatches{true, "asdf42"}; };
+    hooks.loadMatches = [](engine::RunRow&) { return engine::RowMatches{true, "asdf42", {}}; };
     hooks.transferAttributes = [](engine::RunRow&, const engine::RowMatches&,
                                   const engine::ReplacedReference& reference, engine::RunCounts&) {
       reference.newReference->GetAttributes().at(0)->TextString("FROM-OLD");
