@@ -161,6 +161,9 @@ class ReplaceRun {
     std::string scaleCell;
     std::string rotationCell;
     std::string layerCell;
+    // Worked out once for the row, not for each of its references:
+    std::string insertName;  // the replacement block, or its drawing file
+    bool sameLayer = false;  // the layer cell keeps each old reference's layer
   };
   enum class ReferenceResult { Replaced, Failed, NotFound };
 
@@ -187,6 +190,7 @@ class ReplaceRun {
   cad::BlockPtr modelSpace_;
   cad::LayerPtr savedLayer_;
   std::string stamp_;
+  cad::XData stampXData_;  // what each new reference is stamped with
   bool byPolygon_ = false;
   std::vector<double> boundary_;
 };
@@ -225,6 +229,7 @@ RunReport ReplaceRun::Run() {
   }
 
   stamp_ = services_.clock ? services_.clock() : RunStampNow();
+  stampXData_ = {{1001, std::string(kRunStampApp)}, {1000, stamp_}};
   RunUndoStep undoStep(drawing_);
   progress_.Start(grid.Rows() - 1);
   try {
@@ -306,6 +311,10 @@ bool ReplaceRun::ReplaceRow(int row) {
   work.scaleCell = grid.TextMatrix(row, inventory::kColScale);
   work.rotationCell = grid.TextMatrix(row, inventory::kColRotation);
   work.layerCell = grid.TextMatrix(row, inventory::kColLayer);
+  work.insertName = work.row.source == inventory::kInDrawing
+                        ? work.row.replacementName
+                        : work.row.source + "\\" + work.row.replacementName + ".dwg";
+  work.sameLayer = Lower(work.layerCell) == Lower(inventory::kSame);
 
   // One filtered selection of the row's references in scope.
   selection::DeleteSelectionSet(selection::kSS2);
@@ -363,10 +372,6 @@ bool ReplaceRun::ReplaceRow(int row) {
 
 ReplaceRun::ReferenceResult ReplaceRun::ReplaceReference(RowWork& work,
                                                          const cad::BlockReferencePtr& old) {
-  const std::string insertName =
-      work.row.source == inventory::kInDrawing
-          ? work.row.replacementName
-          : work.row.source + "\\" + work.row.replacementName + ".dwg";
   drawing_->StartUndoMark();
   try {
     const cad::Point3 insertionPoint = old->InsertionPoint();
@@ -381,7 +386,7 @@ ReplaceRun::ReferenceResult ReplaceRun::ReplaceReference(RowWork& work,
                                          : CellNumber(work.rotationCell, "Rotation") * kDegreesToRadians;
     cad::BlockReferencePtr made;
     try {
-      made = modelSpace_->InsertBlock(insertionPoint, insertName, scale, yScale, zScale, rotation);
+      made = modelSpace_->InsertBlock(insertionPoint, work.insertName, scale, yScale, zScale, rotation);
     } catch (const cad::HostError&) {
       drawing_->CancelUndoMark();
       return ReferenceResult::NotFound;
@@ -393,8 +398,8 @@ ReplaceRun::ReferenceResult ReplaceRun::ReplaceReference(RowWork& work,
       if (normal.x != 0 || normal.y != 0 || normal.z <= 0) made->Normal(normal);
     }
     form_.lastInsertionRotation = rotation;
-    made->SetXData({{1001, std::string(kRunStampApp)}, {1000, stamp_}});
-    if (Lower(work.layerCell) == Lower(inventory::kSame)) {
+    made->SetXData(stampXData_);
+    if (work.sameLayer) {
       made->Layer(old->Layer());
     } else {
       SetVarLayer(ui_, work.layerCell);
