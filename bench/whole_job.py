@@ -83,22 +83,23 @@ doc.saveas(target)
 """
 
 
-# Runs one command and prints its peak resident memory (kB): a wrapper of its
-# own per measurement, since a process's children's peak is the largest of all.
-PEAK_OF = (
-    "import resource, subprocess, sys\n"
-    "subprocess.run(sys.argv[1:], check=True, stdout=subprocess.DEVNULL)\n"
-    "print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)\n"
-)
-
-
 def timed(command, env=None):
-    """Wall seconds and peak resident memory (MB) of one command."""
-    start = time.perf_counter()
-    done = subprocess.run(["/usr/bin/python3", "-c", PEAK_OF, *command], check=True, env=env,
-                          capture_output=True, text=True)
-    seconds = time.perf_counter() - start
-    return seconds, int(done.stdout.strip().splitlines()[-1]) / 1024.0
+    """Wall seconds and peak resident memory (MB) of one command.
+
+    The command is waited for with wait4, which gives that child's own peak:
+    no wrapper process, whose start-up (some 20-40 ms of Python) would count
+    as the program's time."""
+    with tempfile.TemporaryFile() as errors:
+        start = time.perf_counter()
+        child = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=errors)
+        _, status, usage = os.wait4(child.pid, 0)
+        seconds = time.perf_counter() - start
+        child.returncode = os.waitstatus_to_exitcode(status)
+        if child.returncode != 0:
+            errors.seek(0)
+            sys.exit(f"{' '.join(map(str, command))} failed ({child.returncode}):\n"
+                     + errors.read().decode(errors="replace"))
+    return seconds, usage.ru_maxrss / 1024.0
 
 
 def main():
