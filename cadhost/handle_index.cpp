@@ -55,6 +55,12 @@ void HandleIndex::Rehash(std::size_t slots) {
   // before the entries are placed in it.
   LargeArray<Slot> old = std::exchange(slots_, LargeArray<Slot>::Zeroed(slots));
   shift_ = 64 - std::max(std::countr_zero(slots) - 6, 1);  // the spread part: all but the low six bits of a slot
+  // Growing keeps an entry's place in proportion (a slot's spread part gains
+  // its lowest bits), so the old table read in order fills the new one from
+  // front to back: the second core readies the back half's fresh pages while
+  // this thread fills the front half.
+  if (!old.empty() && slots * sizeof(Slot) >= kHugePageBytes)
+    ReadyInBackground(slots_.data() + slots / 2, slots / 2 * sizeof(Slot));
   for (std::size_t i = 0; i < old.size(); ++i)
     if (old[i].handle != 0) Place(old[i]);
 }
