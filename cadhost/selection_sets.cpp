@@ -1,6 +1,7 @@
 #include "cadhost/selection_sets.h"
 
 #include <algorithm>
+#include <functional>
 #include <unordered_set>
 
 #include "cadhost/document.h"
@@ -161,6 +162,7 @@ class HostSelectionSet : public cad::SelectionSet {
     CheckLive();
     ids_.clear();
     members_.clear();
+    membersMade_ = true;
     live_.valid = false;
   }
 
@@ -178,6 +180,7 @@ class HostSelectionSet : public cad::SelectionSet {
     drawing.journal().EndMark();
     ids_.clear();
     members_.clear();
+    membersMade_ = true;
     live_.valid = false;
   }
 
@@ -219,6 +222,20 @@ class HostSelectionSet : public cad::SelectionSet {
     return live_.ids;
   }
   void Append(const std::vector<EntityId>& found) {
+    live_.valid = false;
+    // The usual case, a selection made into an empty set, arrives in
+    // increasing order and so without repeats: it is taken as it is, and the
+    // member set is made only if something is added to it later.
+    if (ids_.empty() && std::adjacent_find(found.begin(), found.end(), std::greater_equal<>()) == found.end()) {
+      ids_ = found;
+      membersMade_ = false;
+      return;
+    }
+    if (!membersMade_) {
+      members_.clear();
+      for (EntityId id : ids_) members_.insert(id.value);
+      membersMade_ = true;
+    }
     // Room for a large addition at once; smaller ones grow the usual way.
     if (found.size() > ids_.size()) {
       members_.reserve(members_.size() + found.size());
@@ -226,7 +243,6 @@ class HostSelectionSet : public cad::SelectionSet {
     }
     for (EntityId id : found)
       if (members_.insert(id.value).second) ids_.push_back(id);
-    live_.valid = false;
   }
   // What a later "previous" selection gives back: the result of this set's
   // selection just made.
@@ -263,7 +279,8 @@ class HostSelectionSet : public cad::SelectionSet {
   HostSelectionSets* owner_;
   std::string name_;
   std::vector<EntityId> ids_;
-  std::unordered_set<std::uint32_t> members_;
+  std::unordered_set<std::uint32_t> members_;  // the ids_, once membersMade_
+  bool membersMade_ = true;
   struct LiveCache {
     bool valid = false;
     std::uint64_t erasureVersion = 0;

@@ -102,7 +102,8 @@ TEST_F(SelectionTest, SetLifecycle) {
   EXPECT_EQ(set->Count(), 2);
   set->Clear();
   EXPECT_EQ(set->Count(), 0);
-  set->AddItems({headModel, valveModel});
+  set->AddItems({headModel, valveModel, headModel});  // a repeat is added once
+  EXPECT_EQ(set->Count(), 2);
   set->Delete();  // the set goes, its entities stay
   EXPECT_THROW(sets->Item("SS2"), cad::HostError);
   EXPECT_THROW(set->Count(), cad::HostError);
