@@ -83,23 +83,26 @@ doc.saveas(target)
 """
 
 
-def timed(command, env=None):
-    """Wall seconds and peak resident memory (MB) of one command.
+# Runs one command and prints its wall seconds and peak resident memory (kB).
+# A small process of its own per measurement: a process started from this one
+# (fork or vfork) reports at least this one's peak as its own, and this one
+# held the generated drawings. The timing starts once the wrapper is up, so
+# its own start-up is not counted.
+TIME_AND_PEAK_OF = (
+    "import resource, subprocess, sys, time\n"
+    "start = time.perf_counter()\n"
+    "subprocess.run(sys.argv[1:], check=True, stdout=subprocess.DEVNULL)\n"
+    "seconds = time.perf_counter() - start\n"
+    "print(seconds, resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)\n"
+)
 
-    The command is waited for with wait4, which gives that child's own peak:
-    no wrapper process, whose start-up (some 20-40 ms of Python) would count
-    as the program's time."""
-    with tempfile.TemporaryFile() as errors:
-        start = time.perf_counter()
-        child = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=errors)
-        _, status, usage = os.wait4(child.pid, 0)
-        seconds = time.perf_counter() - start
-        child.returncode = os.waitstatus_to_exitcode(status)
-        if child.returncode != 0:
-            errors.seek(0)
-            sys.exit(f"{' '.join(map(str, command))} failed ({child.returncode}):\n"
-                     + errors.read().decode(errors="replace"))
-    return seconds, usage.ru_maxrss / 1024.0
+
+def timed(command, env=None):
+    """Wall seconds and peak resident memory (MB) of one command."""
+    done = subprocess.run(["/usr/bin/python3", "-c", TIME_AND_PEAK_OF, *command], check=True, env=env,
+                          capture_output=True, text=True)
+    seconds, peak = done.stdout.strip().splitlines()[-1].split()
+    return float(seconds), int(peak) / 1024.0
 
 
 def main():
