@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "app/allocator_setup.h"
 #include "app/options.h"
 #include "app/script_mode.h"
 
@@ -15,7 +14,6 @@
 #endif
 
 int main(int argc, char** argv) {
-  app::KeepLargeBlocksOnTheHeap();
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   app::Options options;
   try {
