@@ -137,7 +137,7 @@ void SetAttributeTransferHooks(ReplaceRunHooks& hooks, inventory::Frm_ReplaceBlo
     return loaded;
   };
   hooks.transferAttributes = [](RunRow& row, const RowMatches& matches,
-                                     const ReplacedReference& reference, RunCounts& counts) {
+                                const ReplacedReference& reference, RunCounts& counts) {
     row.attributeFlag = TransferAttributes(matches.table, matches.separator,
                                            *reference.oldReference, *reference.newReference, counts);
     if (!row.attributeFlag.empty()) {

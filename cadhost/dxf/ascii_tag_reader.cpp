@@ -198,7 +198,6 @@ class AsciiTagReader {
     return 0;
   }
 
- private:
   // The line at `pos` without its line ending; moves `pos` past it.
   std::string_view nextLine(std::size_t& pos) const {
     const std::string_view bytes = list_.bytes_;

@@ -213,11 +213,7 @@ class DrawingReader {
     if (twoThreads_ && groups.size() >= 2 * kGroupsPerPart) {
       readEntitiesOnTwoThreads(groups);
     } else {
-      for (const EntityGroup& group : groups) {
-        parsed_.clear();
-        parseGroup(group, parsed_);
-        addToEntitiesSection(group, parsed_);
-      }
+      for (const EntityGroup& group : groups) addToEntitiesSection(group, parseHere(group));
     }
     file_->releasePositionsBefore(s.bodyLast);
   }
@@ -258,6 +254,13 @@ class DrawingReader {
     for (const Record& child : group.children) into.push_back(readEntity(file_, child, *codec_));
   }
 
+  // The group parsed on this thread, into the reader's own list.
+  std::span<Entity> parseHere(const EntityGroup& group) {
+    parsed_.clear();
+    parseGroup(group, parsed_);
+    return parsed_;
+  }
+
   void addToEntitiesSection(const EntityGroup& group, std::span<Entity> parsed) {
     const bool paper = readPaperSpaceFlag(group.head);
     BlockId container = paper ? db_->PaperSpace() : db_->ModelSpace();
@@ -277,9 +280,7 @@ class DrawingReader {
   }
 
   EntityId addEntity(BlockId container, const EntityGroup& group) {
-    parsed_.clear();
-    parseGroup(group, parsed_);
-    return addEntity(container, group, parsed_);
+    return addEntity(container, group, parseHere(group));
   }
 
   // Adds a group parsed by parseGroup, taking its entities.
