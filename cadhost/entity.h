@@ -2,10 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "cadhost/pooled_normal.h"
 #include "cadhost/pooled_text.h"
 #include "cadhost/record.h"
 #include "host/cad.h"
@@ -21,6 +24,56 @@ struct ExtendedData {
   cad::XData items;         // without the 1001 item
 };
 
+// The extended data of one entity, by application in file order. Most
+// entities carry none, and a large drawing holds a million entity records:
+// the list is one pointer, its groups kept apart only when there are some.
+class ExtendedDataList {
+ public:
+  using Groups = std::vector<ExtendedData>;
+  using iterator = Groups::iterator;
+  using const_iterator = Groups::const_iterator;
+
+  ExtendedDataList() = default;
+  ExtendedDataList(Groups groups) { *this = std::move(groups); }
+  ExtendedDataList(std::initializer_list<ExtendedData> groups) : ExtendedDataList(Groups(groups)) {}
+  ExtendedDataList(const ExtendedDataList& other)
+      : groups_(other.groups_ ? std::make_unique<Groups>(*other.groups_) : nullptr) {}
+  ExtendedDataList(ExtendedDataList&&) noexcept = default;
+  ExtendedDataList& operator=(const ExtendedDataList& other) {
+    if (this != &other) *this = ExtendedDataList(other);
+    return *this;
+  }
+  ExtendedDataList& operator=(ExtendedDataList&&) noexcept = default;
+  ExtendedDataList& operator=(Groups groups) {
+    groups_ = groups.empty() ? nullptr : std::make_unique<Groups>(std::move(groups));
+    return *this;
+  }
+  ExtendedDataList& operator=(std::initializer_list<ExtendedData> groups) { return *this = Groups(groups); }
+
+  // Every group: an empty list when there are none.
+  const Groups& groups() const { return groups_ ? *groups_ : kNone; }
+  bool empty() const { return !groups_ || groups_->empty(); }
+  std::size_t size() const { return groups_ ? groups_->size() : 0; }
+  const ExtendedData& operator[](std::size_t i) const { return (*groups_)[i]; }
+  ExtendedData& operator[](std::size_t i) { return (*groups_)[i]; }
+  const_iterator begin() const { return groups().begin(); }
+  const_iterator end() const { return groups().end(); }
+  // A list without groups gives two equal value-initialised iterators.
+  iterator begin() { return groups_ ? groups_->begin() : iterator{}; }
+  iterator end() { return groups_ ? groups_->end() : iterator{}; }
+  void push_back(ExtendedData group) { editable().push_back(std::move(group)); }
+  iterator erase(const_iterator at) { return editable().erase(at); }
+  void clear() { groups_.reset(); }
+
+ private:
+  Groups& editable() {
+    if (!groups_) groups_ = std::make_unique<Groups>();
+    return *groups_;
+  }
+  static inline const Groups kNone{};
+  std::unique_ptr<Groups> groups_;  // null while there are none
+};
+
 // Fields shared by the text-like entities TEXT, ATTRIB and ATTDEF.
 struct TextFields {
   std::string value;               // 1
@@ -34,7 +87,7 @@ struct TextFields {
   int generation = 0;              // 71: 2 mirrored in x, 4 upside down
   int horizontal = 0;              // 72: 0 left, 1 centre, 2 right, 3 aligned, 4 middle, 5 fit
   int vertical = 0;                // 73 on TEXT, 74 on ATTRIB/ATTDEF: 0 baseline .. 3 top
-  Point normal{0, 0, 1};           // 210: 10 and 11 lie in the plane it defines
+  PooledNormal normal;             // 210 (0, 0, 1 unless given): 10 and 11 lie in the plane it defines
 };
 
 struct TextData {  // TEXT
@@ -76,7 +129,7 @@ struct InsertData {  // INSERT: a block reference
   int rows = 1;           // 71
   double columnSpacing = 0.0;  // 44
   double rowSpacing = 0.0;     // 45
-  Point normal{0, 0, 1};       // 210: 10 lies in the plane it defines (0,0,-1: mirrored)
+  PooledNormal normal;         // 210 (0, 0, 1 unless given): 10 lies in the plane it defines (0,0,-1: mirrored)
   // The ATTRIB entities that follow (66 = 1), in order, then their SEQEND.
   std::vector<EntityId> attributes;
   EntityId seqEnd;
@@ -154,7 +207,7 @@ struct Entity : DxfRecord {
   PooledText type;                // 0: "INSERT", "LWPOLYLINE", ... as the file names it
   PooledText layer = "0";         // 8
   PooledText linetype;            // 6, empty = ByLayer (not written)
-  std::vector<ExtendedData> xdata;  // 1001 ..., in file order
+  ExtendedDataList xdata;  // 1001 ..., in file order
   BlockId container;  // the block container holding it; none for sub-entities
   EntityId parent;    // the INSERT or POLYLINE owning a sub-entity
   EntityData data;

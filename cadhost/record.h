@@ -1,8 +1,6 @@
 // What every record read from or written to a drawing file carries.
 #pragma once
 
-#include <optional>
-
 #include "cadhost/dxf/tag.h"
 #include "cadhost/handle.h"
 
@@ -23,7 +21,7 @@ struct DxfRecord {
   Handle owner = 0;   // 330
   // Held in the record itself: a large drawing has hundreds of thousands of
   // records, and a span of the file is small.
-  std::optional<dxf::Tags> source;  // none for records the host created
+  dxf::OptionalTags source;  // none for records the host created
   bool modified = false;
   // Deleted from the drawing. The record stays in its store so that an undo can
   // bring it back; the writer and every lookup skip it.

@@ -51,7 +51,7 @@ enum class When {
   Custom,      // when the field's own test says so
 };
 
-using FieldRef = std::variant<std::string*, PooledText*, double*, int*, Point*>;
+using FieldRef = std::variant<std::string*, PooledText*, double*, int*, Point*, PooledNormal*>;
 
 // One row of a type's table: the group code, how it reads and writes, and
 // where in the typed data it lives.
@@ -151,10 +151,20 @@ class FieldTable {
     std::visit(
         [&](auto* target) {
           using T = std::remove_pointer_t<decltype(target)>;
-          if constexpr (std::is_same_v<T, Point>) {
+          if constexpr (std::is_same_v<T, Point> || std::is_same_v<T, PooledNormal>) {
+            Point* point = nullptr;
+            if constexpr (std::is_same_v<T, Point>) {
+              point = target;
+            } else {
+              if (state.normalField != target) {
+                state.normalField = target;
+                state.normal = target->point();
+              }
+              point = &state.normal;
+            }
             const double number = toDouble(value);
             const int axis = (code - f.code) / 10;
-            (axis == 0 ? target->x : axis == 1 ? target->y : target->z) = number;
+            (axis == 0 ? point->x : axis == 1 ? point->y : point->z) = number;
           } else if constexpr (std::is_same_v<T, double>) {
             *target = f.kind == Kind::Angle ? degreesToRadians(toDouble(value)) : toDouble(value, Default<double>(f));
           } else if constexpr (std::is_same_v<T, int>) {
@@ -181,7 +191,9 @@ class FieldTable {
       std::visit(
           [&](auto* value) {
             using T = std::remove_pointer_t<decltype(value)>;
-            if constexpr (std::is_same_v<T, Point>) {
+            if constexpr (std::is_same_v<T, PooledNormal>) {
+              b.normal(value->point());
+            } else if constexpr (std::is_same_v<T, Point>) {
               if (f.kind == Kind::Normal) b.normal(*value);
               else b.point(f.code, *value);
             } else if constexpr (std::is_same_v<T, double>) {
@@ -474,6 +486,11 @@ void ReadEntityField(EntityData& data, int code, std::string_view value, const T
         if (const auto* table = TableOf<Data>()) table->Read(typed, code, value, codec, state);
       },
       data);
+}
+
+void FinishEntityFields(FieldReadState& state) {
+  if (state.normalField) *state.normalField = state.normal;
+  state.normalField = nullptr;
 }
 
 const CodeSet& WriteEntityFields(const EntityData& data, TagBuilder& builder, bool hasAttributes) {

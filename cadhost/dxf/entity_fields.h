@@ -36,6 +36,11 @@ struct TagBuilder {
 // What reading one record's fields keeps between its groups.
 struct FieldReadState {
   std::string mtextChunks;  // MTEXT 3 groups, before the closing 1
+  // An extrusion direction is pooled once whole: its 210, 220 and 230 are
+  // gathered here and stored by FinishEntityFields, so that the pool never
+  // holds the half-read directions between them.
+  PooledNormal* normalField = nullptr;
+  Point normal;
 };
 
 // Reads one group of an entity's own fields (not the common ones: handle,
@@ -43,6 +48,10 @@ struct FieldReadState {
 // type does not model are left alone; they stay in the record's source.
 void ReadEntityField(EntityData& data, int code, std::string_view value, const TextCodec& codec,
                      FieldReadState& state);
+
+// Stores what ReadEntityField gathered over several groups: call once the
+// record's last group is read.
+void FinishEntityFields(FieldReadState& state);
 
 // Appends the canonical tags of the data's own fields (subclass markers
 // included) and returns the codes they model, the common ones included: the

@@ -115,6 +115,7 @@ Entity readEntity(const std::shared_ptr<const TagList>& file, Record record, con
     }
     if (!other) ReadEntityField(entity.data, code, value, codec, state);
   }
+  FinishEntityFields(state);
   if (hasXData) entity.xdata = readXData(tags, layoutOf(tags, record), codec);
   return entity;
 }

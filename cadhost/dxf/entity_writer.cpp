@@ -53,7 +53,7 @@ void EntityRecordWriter::write(TagWriter& out, const Entity& entity, bool hasAtt
   if (entity.color != cad::kColorByLayer) b.integer(62, entity.color);
   const CodeSet& modelled = WriteEntityFields(entity.data, b, hasAttributes);
   xdata_.clear();
-  appendXData(xdata_, entity.xdata, context_.codec);
+  appendXData(xdata_, entity.xdata.groups(), context_.codec);
   // A record the host made has only its fields: the merge writes them as they are.
   writeMergedRecord(out, entity.SourceTags(), b.tags, modelled, xdata_, scratch_);
 }

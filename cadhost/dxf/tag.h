@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cadhost/large_arrays.h"
@@ -229,6 +230,7 @@ class Tags {
   friend bool operator==(const Tags& a, const Tags& b);
 
  private:
+  friend class OptionalTags;
   std::shared_ptr<const TagList> file_;
   std::uint32_t first_ = 0;
   std::uint32_t last_ = 0;
@@ -239,6 +241,33 @@ class Tags {
   // Tags the host made; held apart so that a span of a read file, which
   // hundreds of thousands of records carry, stays small.
   std::unique_ptr<std::vector<Tag>> owned_;
+};
+
+// Tags or none, in the room of the tags alone. Every record of a drawing
+// carries one (a large drawing a million), and std::optional<Tags> would add
+// eight bytes to each for its flag. "None" is tags that are neither a span of
+// a file nor made, with a first tag no span can have.
+class OptionalTags {
+ public:
+  OptionalTags() { tags_.first_ = kNone; }
+  OptionalTags(Tags tags) : tags_(std::move(tags)) {}
+
+  explicit operator bool() const { return has_value(); }
+  bool has_value() const { return tags_.file_ || tags_.owned_ || tags_.first_ != kNone; }
+  const Tags& operator*() const { return tags_; }
+  Tags& operator*() { return tags_; }
+  const Tags* operator->() const { return &tags_; }
+  Tags* operator->() { return &tags_; }
+  template <class... Args>
+  Tags& emplace(Args&&... args) {
+    tags_ = Tags(std::forward<Args>(args)...);
+    return tags_;
+  }
+  void reset() { *this = OptionalTags(); }
+
+ private:
+  static constexpr std::uint32_t kNone = 0xFFFFFFFF;
+  Tags tags_;
 };
 
 }  // namespace cadhost::dxf

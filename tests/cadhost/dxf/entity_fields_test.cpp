@@ -86,6 +86,7 @@ TEST(EntityFields, WhatATypeWritesItModelsAndReadsBackAlike) {
       EXPECT_TRUE(modelled.contains(code)) << "group " << code << " is written but not modelled";
       ReadEntityField(again, code, builder.tags.value(i), codec, state);
     }
+    FinishEntityFields(state);
     // Written again, the fields read back give the same tags.
     TagBuilder second{codec, false, {}};
     WriteEntityFields(again, second, true);

@@ -225,3 +225,33 @@ TEST(TagWriter, RefusesValuesBinaryCannotHold) {
 
 }  // namespace
 }  // namespace cadhost::dxf
+
+namespace cadhost::dxf {
+namespace {
+
+// A record's source is none, made tags (empty ones included) or a span of a
+// read file; each state survives copying, and a reset gives none again.
+TEST(OptionalTags, NoneStaysApartFromEmptyTagsAndFromASpan) {
+  const OptionalTags none;
+  EXPECT_FALSE(none);
+  EXPECT_FALSE(OptionalTags(none));
+
+  const OptionalTags empty = Tags{};
+  EXPECT_TRUE(empty);
+  EXPECT_TRUE(empty->empty());
+
+  auto file = std::make_shared<const TagList>(readTags(std::string("  0\nLINE\n  8\nWALLS\n  0\nEOF\n"), "a.dxf"));
+  OptionalTags span;
+  span.emplace(file, 0, 2);
+  const OptionalTags copy = span;
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->size(), 2u);
+  EXPECT_EQ(copy->value(1), "WALLS");
+  EXPECT_EQ(copy->raw(), "  0\nLINE\n  8\nWALLS\n");
+  span.reset();
+  EXPECT_FALSE(span);
+  EXPECT_TRUE(copy);
+}
+
+}  // namespace
+}  // namespace cadhost::dxf
