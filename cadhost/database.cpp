@@ -167,21 +167,17 @@ EntityId Database::AddSubEntity(EntityId parent, Entity&& entity) {
 void Database::SetEntityErased(EntityId id, bool erased) {
   Entity& entity = At(id);
   entity.erased = erased;
-  auto children = [&]() -> std::vector<EntityId> {
-    if (auto* insert = std::get_if<InsertData>(&entity.data)) {
-      auto list = insert->attributes;
-      list.push_back(insert->seqEnd);
-      return list;
-    }
-    if (auto* polyline = std::get_if<PolylineData>(&entity.data)) {
-      auto list = polyline->vertices;
-      list.push_back(polyline->seqEnd);
-      return list;
-    }
-    return {};
-  }();
-  for (EntityId child : children)
-    if (child) At(child).erased = erased;
+  // Its attributes or vertices and their SEQEND go with it; records never
+  // move, so the lists are read in place.
+  auto setParts = [&](const std::vector<EntityId>& parts, EntityId seqEnd) {
+    for (EntityId part : parts)
+      if (part) At(part).erased = erased;
+    if (seqEnd) At(seqEnd).erased = erased;
+  };
+  if (const auto* insert = std::get_if<InsertData>(&entity.data))
+    setParts(insert->attributes, insert->seqEnd);
+  else if (const auto* polyline = std::get_if<PolylineData>(&entity.data))
+    setParts(polyline->vertices, polyline->seqEnd);
 }
 
 EntityId Database::FindEntity(Handle handle) const {

@@ -1,5 +1,6 @@
 #include "cadhost/table_objects.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "cadhost/document.h"
@@ -179,6 +180,12 @@ class BlockObject : public cad::Block {
     const Database& db = drawing.db();
     const BlockDefinition& definition = db.Block(block);
     const PooledText layer(drawing.CurrentLayer());
+    // The definitions that give the reference an attribute: live, not constant.
+    auto askedFor = [&db](EntityId definitionId) -> const AttdefData* {
+      const Entity& source = db.At(definitionId);
+      const auto* attdef = std::get_if<AttdefData>(&source.data);
+      return source.erased || !attdef || (attdef->flags & 2) != 0 ? nullptr : attdef;
+    };
     Entity reference;
     reference.layer = layer;
     InsertData insert;
@@ -188,6 +195,8 @@ class BlockObject : public cad::Block {
     insert.yScale = yScale;
     insert.zScale = zScale;
     insert.rotation = rotation;
+    insert.attributes.reserve(static_cast<std::size_t>(
+        std::count_if(definition.entities.begin(), definition.entities.end(), askedFor)));
     reference.data = std::move(insert);
     EntityId id = drawing.AddEntity(id_, std::move(reference));
     // Each attribute goes into the drawing as soon as it is made: no list of
@@ -195,9 +204,9 @@ class BlockObject : public cad::Block {
     auto placement = Transform::Placement(definition.base, at, xScale, yScale, zScale, rotation);
     bool anyAttribute = false;
     for (EntityId definitionId : definition.entities) {
+      const AttdefData* attdef = askedFor(definitionId);
+      if (!attdef) continue;
       const Entity& source = db.At(definitionId);
-      const auto* attdef = std::get_if<AttdefData>(&source.data);
-      if (source.erased || !attdef || (attdef->flags & 2) != 0) continue;
       Entity attribute;
       // An attribute defined on layer 0 takes the reference's layer, as the
       // block's other layer-0 content appears on it.
