@@ -84,10 +84,12 @@ struct TextFields {
   double rotation = 0.0;           // 50, radians
   double oblique = 0.0;            // 51, radians
   PooledText style = "Standard";   // 7
-  int generation = 0;              // 71: 2 mirrored in x, 4 upside down
-  int horizontal = 0;              // 72: 0 left, 1 centre, 2 right, 3 aligned, 4 middle, 5 fit
-  int vertical = 0;                // 73 on TEXT, 74 on ATTRIB/ATTDEF: 0 baseline .. 3 top
   PooledNormal normal;             // 210 (0, 0, 1 unless given): 10 and 11 lie in the plane it defines
+  // 16-bit in every DXF file (a binary one has room for no more); kept so,
+  // the three fill one word of every text record.
+  std::int16_t generation = 0;     // 71: 2 mirrored in x, 4 upside down
+  std::int16_t horizontal = 0;     // 72: 0 left, 1 centre, 2 right, 3 aligned, 4 middle, 5 fit
+  std::int16_t vertical = 0;       // 73 on TEXT, 74 on ATTRIB/ATTDEF: 0 baseline .. 3 top
 };
 
 struct TextData {  // TEXT

@@ -1,8 +1,10 @@
 #include "cadhost/dxf/entity_fields.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <limits>
 #include <type_traits>
 #include <variant>
 #include <vector>
@@ -51,7 +53,7 @@ enum class When {
   Custom,      // when the field's own test says so
 };
 
-using FieldRef = std::variant<std::string*, PooledText*, double*, int*, Point*, PooledNormal*>;
+using FieldRef = std::variant<std::string*, PooledText*, double*, int*, std::int16_t*, Point*, PooledNormal*>;
 
 // One row of a type's table: the group code, how it reads and writes, and
 // where in the typed data it lives.
@@ -169,6 +171,13 @@ class FieldTable {
             *target = f.kind == Kind::Angle ? degreesToRadians(toDouble(value)) : toDouble(value, Default<double>(f));
           } else if constexpr (std::is_same_v<T, int>) {
             *target = toInt(value, Default<int>(f));
+          } else if constexpr (std::is_same_v<T, std::int16_t>) {
+            // A value beyond 16 bits is no DXF value of these codes: it is
+            // held as the nearest one (an unchanged record is written from
+            // its source, as read).
+            *target = static_cast<std::int16_t>(std::clamp(toInt(value, Default<std::int16_t>(f)),
+                                                           int{std::numeric_limits<std::int16_t>::min()},
+                                                           int{std::numeric_limits<std::int16_t>::max()}));
           } else {
             *target = codec.decode(value);
           }
@@ -199,7 +208,7 @@ class FieldTable {
             } else if constexpr (std::is_same_v<T, double>) {
               if (f.kind == Kind::Angle) b.angle(f.code, *value);
               else b.number(f.code, *value);
-            } else if constexpr (std::is_same_v<T, int>) {
+            } else if constexpr (std::is_same_v<T, int> || std::is_same_v<T, std::int16_t>) {
               b.integer(f.code, *value);
             } else {
               b.text(f.code, *value);

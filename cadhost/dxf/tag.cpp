@@ -100,23 +100,24 @@ SourceBytes SourceBytes::of(std::string text) {
 }
 
 Tags::Tags(std::shared_ptr<const TagList> file, std::size_t first, std::size_t last)
-    : file_(std::move(file)), first_(static_cast<std::uint32_t>(first)), last_(static_cast<std::uint32_t>(last)) {
-  const std::string_view bytes = file_->raw(first, last);
-  rawBegin_ = static_cast<std::uint32_t>(bytes.data() - file_->bytes().data());
+    : holder_(std::move(file)), first_(static_cast<std::uint32_t>(first)), last_(static_cast<std::uint32_t>(last)) {
+  const TagList& list = *this->file();
+  const std::string_view bytes = list.raw(first, last);
+  rawBegin_ = static_cast<std::uint32_t>(bytes.data() - list.bytes().data());
   rawEnd_ = rawBegin_ + static_cast<std::uint32_t>(bytes.size());
 }
 
 void Tags::push_back(Tag tag) {
-  if (file_) {
+  if (!made() || !holder_) {
     std::vector<Tag> own;
     own.reserve(size() + 1);
     for (std::size_t i = 0; i < size(); ++i) own.push_back((*this)[i]);
-    owned_ = std::make_unique<std::vector<Tag>>(std::move(own));
-    file_.reset();
-    first_ = last_ = rawBegin_ = rawEnd_ = 0;
+    holder_ = std::make_shared<std::vector<Tag>>(std::move(own));
+    first_ = kMadeTags;
+    last_ = rawBegin_ = rawEnd_ = 0;
   }
-  if (!owned_) owned_ = std::make_unique<std::vector<Tag>>();
-  owned_->push_back(std::move(tag));
+  // Made tags are never shared (a copy copies them): changed in place.
+  const_cast<std::vector<Tag>*>(madeTags())->push_back(std::move(tag));
 }
 
 void Tags::readAll(std::vector<int>& codes, std::vector<std::string_view>& values,
@@ -125,7 +126,7 @@ void Tags::readAll(std::vector<int>& codes, std::vector<std::string_view>& value
   codes.resize(count);
   values.resize(count);
   if (starts) starts->clear();
-  if (file_ && file_->format() == FileFormat::Ascii) {
+  if (file() && file()->format() == FileFormat::Ascii) {
     // Two lines a tag, as the reader found them: the code line (blanks
     // before the number) and the value line, each without its line ending.
     const std::string_view text = raw();

@@ -160,15 +160,17 @@ class TagList {
 class Tags {
  public:
   Tags() = default;
-  Tags(std::initializer_list<Tag> tags) : owned_(std::make_unique<std::vector<Tag>>(tags)) {}
-  explicit Tags(std::vector<Tag> tags) : owned_(std::make_unique<std::vector<Tag>>(std::move(tags))) {}
+  Tags(std::initializer_list<Tag> tags) : Tags(std::vector<Tag>(tags)) {}
+  explicit Tags(std::vector<Tag> tags)
+      : holder_(std::make_shared<std::vector<Tag>>(std::move(tags))), first_(kMadeTags) {}
+  // A span shares its file; made tags are copied, so that each Tags owns its own.
   Tags(const Tags& other)
-      : file_(other.file_),
+      : holder_(other.made() && other.holder_ ? std::make_shared<std::vector<Tag>>(*other.madeTags())
+                                              : other.holder_),
         first_(other.first_),
         last_(other.last_),
         rawBegin_(other.rawBegin_),
-        rawEnd_(other.rawEnd_),
-        owned_(other.owned_ ? std::make_unique<std::vector<Tag>>(*other.owned_) : nullptr) {}
+        rawEnd_(other.rawEnd_) {}
   Tags(Tags&&) noexcept = default;
   Tags& operator=(const Tags& other) {
     if (this != &other) *this = Tags(other);
@@ -179,11 +181,11 @@ class Tags {
   // Tags [first, last) of a read file.
   Tags(std::shared_ptr<const TagList> file, std::size_t first, std::size_t last);
 
-  std::size_t size() const { return file_ ? last_ - first_ : owned_ ? owned_->size() : 0; }
+  std::size_t size() const { return !holder_ ? 0 : made() ? madeTags()->size() : last_ - first_; }
   bool empty() const { return size() == 0; }
-  int code(std::size_t i) const { return file_ ? file_->code(first_ + i) : (*owned_)[i].code; }
+  int code(std::size_t i) const { return made() ? (*madeTags())[i].code : file()->code(first_ + i); }
   std::string_view value(std::size_t i) const {
-    return file_ ? file_->value(first_ + i) : std::string_view((*owned_)[i].value);
+    return made() ? std::string_view((*madeTags())[i].value) : file()->value(first_ + i);
   }
   Tag operator[](std::size_t i) const { return Tag{code(i), std::string(value(i))}; }
   // Every tag's code and value, in order: a span of an ASCII file is read in
@@ -196,12 +198,13 @@ class Tags {
   void push_back(Tag tag);
 
   // The read file this span belongs to and where; null for made tags.
-  const TagList* file() const { return file_.get(); }
+  const TagList* file() const { return made() ? nullptr : static_cast<const TagList*>(holder_.get()); }
   std::size_t first() const { return first_; }
   std::size_t last() const { return last_; }
   // The file's bytes that hold a span, as read; empty for made tags.
   std::string_view raw() const {
-    return file_ ? file_->bytes().substr(rawBegin_, rawEnd_ - rawBegin_) : std::string_view{};
+    const TagList* list = file();
+    return list ? list->bytes().substr(rawBegin_, rawEnd_ - rawBegin_) : std::string_view{};
   }
 
   class const_iterator {
@@ -231,29 +234,34 @@ class Tags {
 
  private:
   friend class OptionalTags;
-  std::shared_ptr<const TagList> file_;
+  // `first_` of made tags, which have no place in a file.
+  static constexpr std::uint32_t kMadeTags = 0xFFFFFFFE;
+  bool made() const { return first_ == kMadeTags; }
+  const std::vector<Tag>* madeTags() const { return static_cast<const std::vector<Tag>*>(holder_.get()); }
+
+  // The read file a span belongs to (a TagList), or the tags the host made (a
+  // std::vector<Tag>, owned by these tags alone): one pointer for either, as
+  // every record of a drawing carries tags.
+  std::shared_ptr<const void> holder_;
   std::uint32_t first_ = 0;
   std::uint32_t last_ = 0;
   // Where the span's bytes lie in the file, found while the file is read:
   // saving an unchanged record copies them without looking its tags up.
   std::uint32_t rawBegin_ = 0;
   std::uint32_t rawEnd_ = 0;
-  // Tags the host made; held apart so that a span of a read file, which
-  // hundreds of thousands of records carry, stays small.
-  std::unique_ptr<std::vector<Tag>> owned_;
 };
 
 // Tags or none, in the room of the tags alone. Every record of a drawing
 // carries one (a large drawing a million), and std::optional<Tags> would add
-// eight bytes to each for its flag. "None" is tags that are neither a span of
-// a file nor made, with a first tag no span can have.
+// eight bytes to each for its flag. "None" is tags that hold nothing, with a
+// first tag no span can have.
 class OptionalTags {
  public:
   OptionalTags() { tags_.first_ = kNone; }
   OptionalTags(Tags tags) : tags_(std::move(tags)) {}
 
   explicit operator bool() const { return has_value(); }
-  bool has_value() const { return tags_.file_ || tags_.owned_ || tags_.first_ != kNone; }
+  bool has_value() const { return tags_.holder_ || tags_.first_ != kNone; }
   const Tags& operator*() const { return tags_; }
   Tags& operator*() { return tags_; }
   const Tags* operator->() const { return &tags_; }

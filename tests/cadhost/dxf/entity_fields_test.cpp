@@ -3,6 +3,7 @@
 // writes reads back as the same fields.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numbers>
 
 #include "cadhost/dxf/entity_fields.h"
@@ -96,6 +97,25 @@ TEST(EntityFields, WhatATypeWritesItModelsAndReadsBackAlike) {
       EXPECT_EQ(second.tags.value(i), builder.tags.value(i)) << "group " << builder.tags.code(i);
     }
   }
+}
+
+// Alignment and generation codes are 16-bit; a value a malformed file gives
+// beyond that is held as the nearest one, never wrapped round to another
+// alignment, and an extrusion direction read in parts is stored whole.
+TEST(EntityFields, OutOfRangeAlignmentIsHeldAsTheNearestAndADirectionAsRead) {
+  const TextCodec codec("AC1015", "ANSI_1252");
+  EntityData data = TextData{};
+  FieldReadState state;
+  for (auto [code, value] : {std::pair{72, "70000"}, std::pair{73, "-70000"}, std::pair{71, "4"},
+                             std::pair{210, "0.6"}, std::pair{220, "-0.0"}, std::pair{230, "0.8"}})
+    ReadEntityField(data, code, value, codec, state);
+  FinishEntityFields(state);
+  const TextFields& text = std::get<TextData>(data).text;
+  EXPECT_EQ(text.horizontal, 32767);
+  EXPECT_EQ(text.vertical, -32768);
+  EXPECT_EQ(text.generation, 4);
+  EXPECT_EQ(text.normal.point(), (Point{0.6, 0.0, 0.8}));
+  EXPECT_TRUE(std::signbit(text.normal->y));
 }
 
 }  // namespace
