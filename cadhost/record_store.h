@@ -45,7 +45,9 @@ class RecordStore {
   }
   T& back() { return slot(size_ - 1); }
 
-  void push_back(T record) {
+  // Taken by reference: a record as large as an entity is moved once, into
+  // its place, not first into a parameter.
+  void push_back(T&& record) {
     if (size_ == chunks_.size() * kChunk) {
       chunks_.reserve(chunks_.size() + 1);
       chunks_.push_back(spare_ ? spare_ : static_cast<Storage*>(AllocateLarge(kChunkBytes)));
