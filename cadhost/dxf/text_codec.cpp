@@ -106,6 +106,28 @@ std::size_t sequenceLength(unsigned char lead) {
   return 1;
 }
 
+// The character a whole, well-formed UTF-8 sequence names; none for bytes
+// that are not one (a stray continuation, a lead byte without its followers,
+// an overlong form). Halves of surrogate pairs count: a lone \U+D83D escape
+// decodes to one.
+std::optional<unsigned> codePointOf(std::string_view sequence) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(sequence[i]); };
+  const std::size_t length = sequence.size();
+  if (length < 2 || length > 4) return std::nullopt;
+  // The lead byte says how long its sequence is: a cut-off one is none.
+  const unsigned leadMask[] = {0, 0, 0xE0, 0xF0, 0xF8};
+  const unsigned leadForm[] = {0, 0, 0xC0, 0xE0, 0xF0};
+  if ((byte(0) & leadMask[length]) != leadForm[length]) return std::nullopt;
+  for (std::size_t i = 1; i < length; ++i)
+    if ((byte(i) & 0xC0) != 0x80) return std::nullopt;
+  const unsigned leadBits[] = {0, 0, 0x1F, 0x0F, 0x07};
+  unsigned codePoint = byte(0) & leadBits[length];
+  for (std::size_t i = 1; i < length; ++i) codePoint = codePoint << 6 | (byte(i) & 0x3F);
+  const unsigned smallest[] = {0, 0, 0x80, 0x800, kFirstAstral};
+  if (codePoint < smallest[length] || codePoint > 0x10FFFF) return std::nullopt;
+  return codePoint;
+}
+
 }  // namespace
 
 TextCodec::TextCodec(std::string_view acadVer, std::string_view codePage)
@@ -130,26 +152,28 @@ std::string TextCodec::encode(std::string_view text) const {
   for (std::size_t i = 0; i < text.size();) {
     const std::size_t length = std::min(sequenceLength(static_cast<unsigned char>(text[i])), text.size() - i);
     const std::string_view character = text.substr(i, length);
+    const std::optional<unsigned> codePoint = length == 1 ? std::nullopt : codePointOf(character);
+    if (!codePoint) {
+      // ASCII, or a byte that begins no UTF-8 character: text the file's code
+      // page could not read is held as the file's bytes, and goes back as
+      // they were, byte by byte.
+      out += text[i];
+      ++i;
+      continue;
+    }
     std::string converted;
-    if (length == 1) {
-      out += character;
-    } else if (convert(charset_, "UTF-8", character, converted)) {
+    if (convert(charset_, "UTF-8", character, converted)) {
       out += converted;
     } else {
-      std::string utf32;
-      if (convert("UTF-32LE", "UTF-8", character, utf32) && utf32.size() == 4) {
-        const unsigned codePoint = static_cast<unsigned char>(utf32[0]) | static_cast<unsigned char>(utf32[1]) << 8 |
-                                   static_cast<unsigned char>(utf32[2]) << 16;
-        char escape[32];
-        if (codePoint >= kFirstAstral) {
-          const unsigned offset = codePoint - kFirstAstral;
-          std::snprintf(escape, sizeof escape, "\\U+%04X\\U+%04X", kHighSurrogates + (offset >> 10),
-                        kLowSurrogates + (offset & 0x3FF));
-        } else {
-          std::snprintf(escape, sizeof escape, "\\U+%04X", codePoint);
-        }
-        out += escape;
+      char escape[32];
+      if (*codePoint >= kFirstAstral) {
+        const unsigned offset = *codePoint - kFirstAstral;
+        std::snprintf(escape, sizeof escape, "\\U+%04X\\U+%04X", kHighSurrogates + (offset >> 10),
+                      kLowSurrogates + (offset & 0x3FF));
+      } else {
+        std::snprintf(escape, sizeof escape, "\\U+%04X", *codePoint);
       }
+      out += escape;
     }
     i += length;
   }

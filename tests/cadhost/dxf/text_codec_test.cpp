@@ -19,6 +19,17 @@ TEST(TextCodec, OlderFilesUseTheirCodePageAndEscapes) {
   EXPECT_EQ(codec.encode("plain"), "plain");
 }
 
+// Text with bytes its code page does not define is held as the file's bytes;
+// written back, every byte is kept, and a lone escaped half of a pair comes
+// back as the escape it was read from.
+TEST(TextCodec, TextTheCodePageCannotReadGoesBackAsItsBytes) {
+  const TextCodec codec("AC1015", "ANSI_1252");
+  for (const std::string& bytes : {std::string("\xD0\xFF\x9B\xFF\xBE\x9C\xBB\x9D" "Line"), std::string("\x81\xC3"),
+                                   std::string("valve \x9D\xE2\x82")})
+    EXPECT_EQ(codec.encode(codec.decode(bytes)), bytes);
+  EXPECT_EQ(codec.encode(codec.decode("\\U+D83D alone")), "\\U+D83D alone");
+}
+
 TEST(TextCodec, NewerFilesAreUtf8) {
   const TextCodec codec("AC1032", "ANSI_1252");
   EXPECT_TRUE(codec.utf8());
