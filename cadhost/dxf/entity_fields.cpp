@@ -150,23 +150,22 @@ class FieldTable {
       case Kind::Dropped: return;
       default: break;
     }
+    // One axis of a point: code, code + 10 or code + 20.
+    auto setAxis = [&](Point& point) {
+      const int axis = (code - f.code) / 10;
+      (axis == 0 ? point.x : axis == 1 ? point.y : point.z) = toDouble(value);
+    };
     std::visit(
         [&](auto* target) {
           using T = std::remove_pointer_t<decltype(target)>;
-          if constexpr (std::is_same_v<T, Point> || std::is_same_v<T, PooledNormal>) {
-            Point* point = nullptr;
-            if constexpr (std::is_same_v<T, Point>) {
-              point = target;
-            } else {
-              if (state.normalField != target) {
-                state.normalField = target;
-                state.normal = target->point();
-              }
-              point = &state.normal;
+          if constexpr (std::is_same_v<T, Point>) {
+            setAxis(*target);
+          } else if constexpr (std::is_same_v<T, PooledNormal>) {
+            if (state.normalField != target) {
+              state.normalField = target;
+              state.normal = target->point();
             }
-            const double number = toDouble(value);
-            const int axis = (code - f.code) / 10;
-            (axis == 0 ? point->x : axis == 1 ? point->y : point->z) = number;
+            setAxis(state.normal);
           } else if constexpr (std::is_same_v<T, double>) {
             *target = f.kind == Kind::Angle ? degreesToRadians(toDouble(value)) : toDouble(value, Default<double>(f));
           } else if constexpr (std::is_same_v<T, int>) {
