@@ -5,5 +5,5 @@ dxf_sources=(
   "$root"/cadhost/dxf/{group_codes,tag,tag_reader,ascii_tag_reader,binary_tag_reader,tag_writer,tag_buffer}.cpp
   "$root"/cadhost/dxf/{grouping,text_codec,values,entity_fields,entity_reader,entity_writer,record_merge}.cpp
   "$root"/cadhost/dxf/{drawing_reader,drawing_writer}.cpp
-  "$root"/cadhost/{database,entity,geometry,handle,handle_index,large_arrays,names,pooled_normal,pooled_text}.cpp
+  "$root"/cadhost/{database,entity,geometry,handle,handle_index,large_arrays,leased_file_mapping,names,pooled_normal,pooled_text}.cpp
 )

@@ -44,7 +44,7 @@ struct TagRef {
 };
 
 // The bytes of a read file and what keeps them alive: a buffer on huge pages,
-// or a string holding its content.
+// the file mapped under a read lease, or a string holding its content.
 struct SourceBytes {
   std::shared_ptr<const void> owner;
   std::string_view bytes;

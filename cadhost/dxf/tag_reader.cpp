@@ -11,6 +11,7 @@
 
 #include "cadhost/dxf/error.h"
 #include "cadhost/large_arrays.h"
+#include "cadhost/leased_file_mapping.h"
 
 namespace cadhost::dxf {
 
@@ -78,10 +79,14 @@ SourceBytes loadFileBytes(const std::filesystem::path& path) {
   if (S_ISDIR(info.st_mode)) throw DxfError(path.string() + ": is a folder, not a drawing file");
   const auto size = static_cast<std::size_t>(info.st_size);
   if (!S_ISREG(info.st_mode) || size == 0) return SourceBytes::of(readFileBytes(path));
-  // The bytes are copied, not mapped: the open drawing keeps its unchanged
-  // records as these bytes until it is saved, and a mapping would change (or
+  // The open drawing keeps its unchanged records as these bytes until it is
+  // saved. A large file is mapped where the system protects the mapping with
+  // a read lease; otherwise it is copied, as a plain mapping would change (or
   // fault) when another program rewrote or truncated the file meanwhile.
   // Huge pages keep the copy cheap (fresh small pages cost more than reading).
+  if (size >= kHugePageBytes) {
+    if (auto mapped = MapUnderReadLease(file.fd, size)) return SourceBytes{std::move(mapped->owner), mapped->bytes};
+  }
   char* buffer = static_cast<char*>(AllocateLarge(size));
   std::shared_ptr<const void> owner(buffer, [size](const void* p) { FreeLarge(const_cast<void*>(p), size); });
   // The second half is made ready while the first is read into.

@@ -1,0 +1,34 @@
+// A large drawing file's bytes mapped into memory, kept as they were read.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+namespace cadhost {
+
+// The bytes of a file mapped under a read lease, and what keeps them: the
+// mapping, the lease and the file descriptor holding it, all given back when
+// the last copy of `owner` goes.
+struct LeasedFileBytes {
+  std::shared_ptr<const void> owner;
+  std::string_view bytes;
+};
+
+// Maps `size` bytes of the regular file open as `fd` (for reading), if the
+// system grants a read lease on it; otherwise nothing, and the caller reads
+// the file into memory of its own. `fd` stays the caller's to close.
+//
+// Why: an open drawing keeps its unchanged records as the file's bytes until
+// it is saved. Copying a large file into fresh memory costs far more on this
+// platform than mapping pages the system already holds (a 97 MB drawing: 300
+// ms and more against 20 ms), but a plain mapping changes, or faults, as soon
+// as another program rewrites or truncates the file. Under a read lease the
+// system tells this process before any other may open the file for writing
+// or truncate it, and holds that program back until the lease is given up:
+// the mapping is first made a private copy of the pages as they are, so the
+// drawing keeps exactly the bytes it read.
+std::optional<LeasedFileBytes> MapUnderReadLease(int fd, std::size_t size);
+
+}  // namespace cadhost
