@@ -67,13 +67,21 @@ class AsciiTagReader {
     list_.crlf_ = nl && nl != bytes.data() && nl[-1] == '\r';
 
     const std::size_t split = twoThreads_ && bytes.size() >= kTwoHalvesFrom ? secondHalfStart(bytes) : 0;
-    // Two lines per tag: reserving from the line count avoids regrowing an
-    // array as large as the file.
-    const std::size_t firstLines = countLineFeeds(bytes.substr(0, split));
-    list_.refs_.reserve((firstLines + countLineFeeds(bytes.substr(split))) / 2 + 1);
-    // Readied in the background from the front, where this thread writes first.
-    ReadyInBackground(list_.refs_.room(), list_.refs_.roomLeft() * sizeof(TagRef));
-    const Stretch read = split == 0 ? readFrom(pos, 1) : readInTwoHalves(pos, split, firstLines / 2);
+    Stretch read;
+    if (split == 0) {
+      // Two lines per tag: reserving from the line count avoids regrowing an
+      // array as large as the file.
+      list_.refs_.reserve(countLineFeeds(bytes) / 2 + 1);
+      // Readied in the background from the front, where this thread writes first.
+      ReadyInBackground(list_.refs_.room(), list_.refs_.roomLeft() * sizeof(TagRef));
+      read = readFrom(pos, 1);
+    } else {
+      // No tag is shorter than three bytes (a digit and two line ends). Room
+      // for that many costs address space only: a page becomes memory when
+      // a thread writes a position into it.
+      list_.refs_.reserve(bytes.size() / 3 + 2);
+      read = readInTwoHalves(pos, split);
+    }
     list_.rawEnd_ = static_cast<std::uint32_t>(read.pos);
   }
 
@@ -123,24 +131,38 @@ class AsciiTagReader {
   }
 
   // The second half is read on a worker while this thread reads the first
-  // up to where the second begins. A tag's reading depends only on where its
-  // code line begins, so when the first half ends exactly there, the second
-  // half's tags are the ones this thread would have read; otherwise (the
-  // file's tags end in the first half, or the second half was not where a
-  // tag begins, or it holds a fault) the worker's tags are dropped and the
-  // rest is read here, with the line numbers a fault is reported by.
-  Stretch readInTwoHalves(std::size_t pos, std::size_t split, std::size_t firstTags) {
-    // The second half's positions go where they would stand were the first
-    // half's tags where it begins (two lines a tag).
-    const std::size_t room = list_.refs_.roomLeft();
-    RoomWriter second{list_.refs_.room() + std::min(firstTags, room), room - std::min(firstTags, room)};
+  // up to where the second begins. The worker first counts the first half's
+  // lines: two a tag, so its positions go where they would stand had one
+  // thread read on. A tag's reading depends only on where its code line
+  // begins, so when the first half ends exactly there, the second half's
+  // tags are the ones this thread would have read; otherwise (the file's
+  // tags end in the first half, or the second half was not where a tag
+  // begins, or it holds a fault) the worker's tags are dropped and the rest
+  // is read here, with the line numbers a fault is reported by.
+  Stretch readInTwoHalves(std::size_t pos, std::size_t split) {
+    // Taken before the worker starts: this thread's writing changes the
+    // array's size, never where it lies (its room holds every tag).
+    TagRef* const positions = list_.refs_.data();
+    const std::size_t capacity = list_.refs_.capacity();
+    const std::string_view bytes = list_.bytes_;
+    std::size_t firstTags = 0;
+    RoomWriter second{nullptr, 0};
     Stretch secondRead;  // its line numbers count from the second half's start
     bool secondDone = false;
     std::thread worker;
     try {
       worker = std::thread([&] {
         try {
-          secondRead = readTags(split, 0, list_.bytes_.size(), second);
+          const std::size_t firstLines = countLineFeeds(bytes.substr(0, split));
+          if (firstLines % 2 != 0) return;  // the second half begins at a value line: read here instead
+          firstTags = firstLines / 2;
+          if (firstTags > capacity) return;
+          // The positions both threads write, readied ahead of them: the
+          // first half's, and the second's in proportion to its bytes.
+          const std::size_t expected = firstTags + firstTags * (bytes.size() - split) / split;
+          ReadyInBackground(positions, std::min(expected, capacity) * sizeof(TagRef));
+          second = RoomWriter{positions + firstTags, capacity - firstTags};
+          secondRead = readTags(split, 0, bytes.size(), second);
           secondDone = true;
         } catch (...) {
           // a fault (or no memory for its message): read again here, where
@@ -165,7 +187,7 @@ class AsciiTagReader {
   }
 
   // Writes positions into the room of the array: a fault, not an overrun,
-  // if the room runs out (the line count makes sure it does not).
+  // if the room runs out (it holds a tag for every three bytes).
   struct RoomWriter {
     TagRef* at;
     std::size_t room;

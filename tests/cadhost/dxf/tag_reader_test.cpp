@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <variant>
 
 #include "cadhost/dxf/error.h"
@@ -107,6 +108,16 @@ TEST(AsciiTagReader, LargeFileReadInTwoHalvesIsWhatOneThreadReads) {
     const char* name;
     std::string text;
   };
+  // A value line "0" followed by a line starting with a letter, just past
+  // the middle, where the second half is looked for: that half would begin
+  // at a value line.
+  auto valueZeroPastTheMiddle = [&] {
+    std::string text = head + entities("\n", 60000) + end;
+    std::size_t at = text.find('\n', text.size() / 2) + 1;
+    if (std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n') % 2 == 0)
+      at = text.find('\n', at) + 1;  // past a code line, so what follows is a value line
+    return text.insert(at, "0\nTEXT\n");
+  };
   const Case cases[] = {
       {"sound", head + entities("\n", 60000) + end + "\n\n"},
       {"CR LF and a byte-order mark", "\xEF\xBB\xBF  0\r\nSECTION\r\n  2\r\nENTITIES\r\n" + entities("\r\n", 50000) +
@@ -114,6 +125,7 @@ TEST(AsciiTagReader, LargeFileReadInTwoHalvesIsWhatOneThreadReads) {
       {"tags end in the first half", head + entities("\n", 10000) + end + entities("\n", 60000)},
       {"a fault in the second half", head + entities("\n", 60000) + "LINE\n  8\n" + end},
       {"a fault in the first half", head + "ENDSEC\n" + entities("\n", 60000) + end},
+      {"the second half would begin at a value line", valueZeroPastTheMiddle()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
