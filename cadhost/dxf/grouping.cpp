@@ -9,6 +9,11 @@ namespace cadhost::dxf {
 
 namespace {
 
+// How far ahead the passes over a whole file fetch the text of the values
+// they will read: about ten records, enough to cover the wait on memory.
+constexpr std::size_t kPrefetchTags = 64;
+constexpr std::size_t kPrefetchRecords = 8;
+
 bool isStructure(const TagList& tags, std::size_t i, std::string_view value) {
   return tags.code(i) == codes::kStructure && tags.value(i) == value;
 }
@@ -49,6 +54,7 @@ std::vector<Section> splitSections(const TagList& tags, const std::string& fileN
     std::uint32_t j = i + 2;
     // Every tag of the file passes here: its code is asked once, its value only for a 0.
     for (; j < count; ++j) {
+      tags.prefetchValue(j + kPrefetchTags);
       if (tags.code(j) != codes::kStructure) continue;
       const std::string_view value = tags.value(j);
       if (value == "ENDSEC") break;
@@ -90,6 +96,7 @@ std::vector<EntityGroup> groupEntities(const TagList& tags, const std::vector<Re
   std::vector<EntityGroup> groups;
   groups.reserve(records.size());
   for (std::size_t i = 0; i < records.size(); ++i) {
+    if (i + kPrefetchRecords < records.size()) tags.prefetchValue(records[i + kPrefetchRecords].first);
     EntityGroup group{records[i], {}};
     const std::string_view type = tags.value(records[i].first);
     const std::string_view child = type == "INSERT" ? "ATTRIB" : type == "POLYLINE" ? "VERTEX" : "";

@@ -65,6 +65,13 @@ class TagList {
   bool empty() const { return refs_.empty(); }
   int code(std::size_t i) const { return i >= released_ ? refs_[i].code : codeFromText(i); }
   std::string_view value(std::size_t i) const;
+  // Asks the processor to fetch the text of tag i ahead of reading its value:
+  // a pass that reads one value in many (the 0 of each record) otherwise
+  // waits on memory at every one of them.
+  void prefetchValue(std::size_t i) const {
+    if (i < refs_.size() && i >= released_ && format_ != FileFormat::Binary)
+      __builtin_prefetch(bytes_.data() + refs_[i].rawStart);
+  }
   Tag tag(std::size_t i) const { return Tag{code(i), std::string(value(i))}; }
 
   // The file's bytes that hold tags [first, last) exactly as read.
