@@ -27,8 +27,10 @@ struct LeasedFileBytes {
 // as another program rewrites or truncates the file. Under a read lease the
 // system tells this process before any other may open the file for writing
 // or truncate it, and holds that program back until the lease is given up:
-// the mapping is first made a private copy of the pages as they are, so the
-// drawing keeps exactly the bytes it read.
+// a copy of the pages as they are first takes the mapping's place, so the
+// drawing keeps exactly the bytes it read. The system waits for that answer
+// for its lease-break time (45 s by default); only a process stopped longer
+// than that (by a debugger, say) could miss it.
 std::optional<LeasedFileBytes> MapUnderReadLease(int fd, std::size_t size);
 
 }  // namespace cadhost

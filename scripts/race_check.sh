@@ -14,7 +14,7 @@ mkdir -p "$build"
 source "$root/scripts/sanitizer_sources.sh"
 tests=(
   "$root"/tests/cadhost/dxf/{drawing_files,two_thread_parts,tag_reader}_test.cpp
-  "$root"/tests/cadhost/record_store_test.cpp
+  "$root"/tests/cadhost/{record_store,leased_file_mapping}_test.cpp
 )
 # The tests also save to files: the host's file layer with them.
 files=("$root"/cadhost/dxf/drawing_files.cpp "$root"/cadhost/errors.cpp)

@@ -1,14 +1,27 @@
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "cadhost/leased_file_mapping.h"
+
+// The thread sanitizer holds a signal back until the thread it lands on makes
+// a call the sanitizer watches, and a thread waiting on another program inside
+// the C library makes none: the other program then waits out the system's
+// whole lease-break time (45 s) and the test sees what a process whose
+// handler never ran would see.
+#if defined(__SANITIZE_THREAD__)
+#define CINDRAL_SIGNALS_HELD_BACK 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define CINDRAL_SIGNALS_HELD_BACK 1
+#endif
+#endif
 
 namespace cadhost {
 namespace {
@@ -33,16 +46,30 @@ struct LargeFile {
   }
 };
 
+// Runs a shell command as another program and waits for it; its exit status.
+int RunShell(const std::string& command) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = -1;
+  if (child < 0 || ::waitpid(child, &status, 0) != child) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // Another program rewriting the file, then this one truncating it, must wait
 // for the mapping to keep what it held: the drawing keeps every byte it read.
 TEST(LeasedFileMapping, KeepsTheBytesItReadWhenTheFileIsRewrittenAndTruncated) {
+#ifdef CINDRAL_SIGNALS_HELD_BACK
+  GTEST_SKIP() << "signals are held back under the thread sanitizer";
+#endif
   const LargeFile file;
   auto mapped = file.map();
   if (!mapped) GTEST_SKIP() << "this system grants no read lease on " << file.path;
   ASSERT_EQ(mapped->bytes.size(), file.content.size());
 
-  const std::string rewrite = "printf 'rewritten by another program' > '" + file.path.string() + "'";
-  ASSERT_EQ(std::system(rewrite.c_str()), 0);
+  ASSERT_EQ(RunShell("printf 'rewritten by another program' > '" + file.path.string() + "'"), 0);
   ASSERT_EQ(::truncate(file.path.c_str(), 0), 0);
 
   EXPECT_EQ(fs::file_size(file.path), 0u);
