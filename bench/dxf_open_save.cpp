@@ -143,7 +143,8 @@ void BM_ReadFileBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadFileBytes)->Unit(benchmark::kMillisecond);
 
-// What open uses: the file read into memory of its own, on huge pages.
+// What open uses: a large file mapped under a read lease where the system
+// grants one, otherwise read into memory of its own, on huge pages.
 void BM_LoadFileBytes(benchmark::State& state) {
   std::size_t size = 0;
   for (auto _ : state) {
