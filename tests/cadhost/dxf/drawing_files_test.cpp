@@ -84,18 +84,29 @@ TEST_F(DrawingFiles, OpensAndSavesKeepingTheOldFileAsBak) {
 
 // Another program rewriting the file in place, shorter, while the drawing is
 // open changes nothing of the open drawing: saved elsewhere, it is the
-// drawing as it was opened.
+// drawing as it was opened. A small file is read into memory; a large one is
+// mapped where the system grants a lease on it.
 TEST_F(DrawingFiles, FileRewrittenInPlaceWhileOpenLeavesTheDrawingAsOpened) {
-  const fs::path path = dir_ / "site.dxf";
-  const std::string original = test::asciiDxf(test::r2000Drawing());
-  writeFile(path, original);
-  auto db = files_.Open(path.string());
-  {
-    std::ofstream overwrite(path, std::ios::binary | std::ios::trunc);  // same file, truncated
-    overwrite << "  0\nEOF\n";
+  auto large = test::r2000Drawing();
+  auto at = std::find(large.begin(), large.end(), std::pair<int, std::string>{2, "ENTITIES"}) + 1;
+  test::Pairs points;
+  for (int i = 0; i < 40000; ++i)
+    points.insert(points.end(), {{0, "POINT"}, {5, HandleText(0x1000 + static_cast<Handle>(i))}, {330, "1F"},
+                                 {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbPoint"}, {10, std::to_string(i)},
+                                 {20, "0.0"}, {30, "0.0"}});
+  large.insert(at, points.begin(), points.end());
+  for (const std::string& original : {test::asciiDxf(test::r2000Drawing()), test::asciiDxf(large)}) {
+    SCOPED_TRACE(original.size());
+    const fs::path path = dir_ / "site.dxf";
+    writeFile(path, original);
+    auto db = files_.Open(path.string());
+    {
+      std::ofstream overwrite(path, std::ios::binary | std::ios::trunc);  // same file, truncated
+      overwrite << "  0\nEOF\n";
+    }
+    files_.Save(*db, (dir_ / "copy.dxf").string());
+    EXPECT_TRUE(readFile(dir_ / "copy.dxf") == original);  // megabytes: compared, not printed
   }
-  files_.Save(*db, (dir_ / "copy.dxf").string());
-  EXPECT_EQ(readFile(dir_ / "copy.dxf"), original);
 }
 
 TEST_F(DrawingFiles, SaveKeepsTheDrawingsPermissions) {
