@@ -1,10 +1,12 @@
 #include "cadhost/leased_file_mapping.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <array>
@@ -87,6 +89,27 @@ bool CanMapUnderLease() {
   return can;
 }
 
+// A lease protects the mapping from writers on this machine only. On a
+// network file system (NFS, SMB, a FUSE mount) another machine may write
+// the file without this one being told, so only file systems of this
+// machine's own disks and memory are mapped.
+bool OnLocalFileSystem(int fd) {
+  constexpr unsigned long kZfsMagic = 0x2FC12FC1;  // not in the kernel's list: ZFS is built apart
+  struct statfs info {};
+  if (::fstatfs(fd, &info) != 0) return false;
+  switch (static_cast<unsigned long>(info.f_type)) {
+    case EXT4_SUPER_MAGIC:  // also ext2 and ext3
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case F2FS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+    case kZfsMagic:
+      return true;
+    default:
+      return false;
+  }
+}
+
 MappingSlot* ClaimSlot() {
   for (MappingSlot& slot : slots) {
     int free = MappingSlot::kFree;
@@ -121,7 +144,7 @@ void GiveUp(int fd) {
 }  // namespace
 
 std::optional<LeasedFileBytes> MapUnderReadLease(int fd, std::size_t size) {
-  if (size == 0 || !CanMapUnderLease()) return std::nullopt;
+  if (size == 0 || !OnLocalFileSystem(fd) || !CanMapUnderLease()) return std::nullopt;
   // A descriptor of its own: the lease belongs to it, and it lives as long
   // as the mapping, whatever the caller does with `fd`.
   const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);

@@ -16,9 +16,10 @@ struct LeasedFileBytes {
   std::string_view bytes;
 };
 
-// Maps `size` bytes of the regular file open as `fd` (for reading), if the
-// system grants a read lease on it; otherwise nothing, and the caller reads
-// the file into memory of its own. `fd` stays the caller's to close.
+// Maps `size` bytes of the regular file open as `fd` (for reading), if it is
+// on a local file system and the system grants a read lease on it; otherwise
+// nothing, and the caller reads the file into memory of its own. `fd` stays
+// the caller's to close.
 //
 // Why: an open drawing keeps its unchanged records as the file's bytes until
 // it is saved. Copying a large file into fresh memory costs far more on this
