@@ -9,19 +9,7 @@
 #include <string>
 
 #include "cadhost/leased_file_mapping.h"
-
-// The thread sanitizer holds a signal back until the thread it lands on makes
-// a call the sanitizer watches, and a thread waiting on another program inside
-// the C library makes none: the other program then waits out the system's
-// whole lease-break time (45 s) and the test sees what a process whose
-// handler never ran would see.
-#if defined(__SANITIZE_THREAD__)
-#define CINDRAL_SIGNALS_HELD_BACK 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define CINDRAL_SIGNALS_HELD_BACK 1
-#endif
-#endif
+#include "tests/cadhost/signals_held_back.h"
 
 namespace cadhost {
 namespace {
@@ -61,9 +49,7 @@ int RunShell(const std::string& command) {
 // Another program rewriting the file, then this one truncating it, must wait
 // for the mapping to keep what it held: the drawing keeps every byte it read.
 TEST(LeasedFileMapping, KeepsTheBytesItReadWhenTheFileIsRewrittenAndTruncated) {
-#ifdef CINDRAL_SIGNALS_HELD_BACK
-  GTEST_SKIP() << "signals are held back under the thread sanitizer";
-#endif
+  if (test::kSignalsHeldBack) GTEST_SKIP() << "signals are held back under the thread sanitizer";
   const LargeFile file;
   auto mapped = file.map();
   if (!mapped) GTEST_SKIP() << "this system grants no read lease on " << file.path;
