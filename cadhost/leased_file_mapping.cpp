@@ -143,33 +143,33 @@ void GiveUp(int fd) {
 
 }  // namespace
 
-std::optional<LeasedFileBytes> MapUnderReadLease(int fd, std::size_t size) {
-  if (size == 0 || !OnLocalFileSystem(fd) || !CanMapUnderLease()) return std::nullopt;
+std::shared_ptr<const char> MapUnderReadLease(int fd, std::size_t size) {
+  if (size == 0 || !OnLocalFileSystem(fd) || !CanMapUnderLease()) return nullptr;
   // A descriptor of its own: the lease belongs to it, and it lives as long
   // as the mapping, whatever the caller does with `fd`.
   const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  if (own < 0) return std::nullopt;
+  if (own < 0) return nullptr;
   if (::fcntl(own, F_SETSIG, LeaseBreakSignal()) != 0 || ::fcntl(own, F_SETLEASE, F_RDLCK) != 0) {
     ::close(own);  // refused: not our file, open for writing elsewhere, or a file system without leases
-    return std::nullopt;
+    return nullptr;
   }
   // Under the lease no other program can change the file's length; it may
   // have changed since the caller looked.
   struct stat info {};
   if (::fstat(own, &info) != 0 || static_cast<std::size_t>(info.st_size) != size) {
     GiveUp(own);
-    return std::nullopt;
+    return nullptr;
   }
   void* memory = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, own, 0);
   if (memory == MAP_FAILED) {
     GiveUp(own);
-    return std::nullopt;
+    return nullptr;
   }
   MappingSlot* slot = ClaimSlot();
   if (slot == nullptr) {
     ::munmap(memory, size);
     GiveUp(own);
-    return std::nullopt;
+    return nullptr;
   }
   slot->memory = memory;
   slot->bytes = size;
@@ -178,8 +178,7 @@ std::optional<LeasedFileBytes> MapUnderReadLease(int fd, std::size_t size) {
   // A break that came before the slot was live found nothing to answer it:
   // the lease then shows the break pending, and it is answered here.
   if (::fcntl(own, F_GETLEASE) != F_RDLCK) AnswerLeaseBreak(*slot);
-  std::shared_ptr<const void> owner(memory, [slot](const void*) { ReleaseSlot(*slot); });
-  return LeasedFileBytes{std::move(owner), std::string_view(static_cast<const char*>(memory), size)};
+  return std::shared_ptr<const char>(static_cast<const char*>(memory), [slot](const char*) { ReleaseSlot(*slot); });
 }
 
 }  // namespace cadhost

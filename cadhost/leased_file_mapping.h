@@ -3,23 +3,14 @@
 
 #include <cstddef>
 #include <memory>
-#include <optional>
-#include <string_view>
 
 namespace cadhost {
 
-// The bytes of a file mapped under a read lease, and what keeps them: the
-// mapping, the lease and the file descriptor holding it, all given back when
-// the last copy of `owner` goes.
-struct LeasedFileBytes {
-  std::shared_ptr<const void> owner;
-  std::string_view bytes;
-};
-
 // Maps `size` bytes of the regular file open as `fd` (for reading), if it is
-// on a local file system and the system grants a read lease on it; otherwise
-// nothing, and the caller reads the file into memory of its own. `fd` stays
-// the caller's to close.
+// on a local file system and the system grants a read lease on it, and
+// returns its first byte; the mapping, the lease and the descriptor holding
+// it are given back when the last copy goes. Otherwise null, and the caller
+// reads the file into memory of its own. `fd` stays the caller's to close.
 //
 // Why: an open drawing keeps its unchanged records as the file's bytes until
 // it is saved. Copying a large file into fresh memory costs far more on this
@@ -32,6 +23,6 @@ struct LeasedFileBytes {
 // drawing keeps exactly the bytes it read. The system waits for that answer
 // for its lease-break time (45 s by default); only a process stopped longer
 // than that (by a debugger, say) could miss it.
-std::optional<LeasedFileBytes> MapUnderReadLease(int fd, std::size_t size);
+std::shared_ptr<const char> MapUnderReadLease(int fd, std::size_t size);
 
 }  // namespace cadhost

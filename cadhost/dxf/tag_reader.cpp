@@ -85,7 +85,7 @@ SourceBytes loadFileBytes(const std::filesystem::path& path) {
   // fault) when another program rewrote or truncated the file meanwhile.
   // Huge pages keep the copy cheap (fresh small pages cost more than reading).
   if (size >= kHugePageBytes) {
-    if (auto mapped = MapUnderReadLease(file.fd, size)) return SourceBytes{std::move(mapped->owner), mapped->bytes};
+    if (auto mapped = MapUnderReadLease(file.fd, size)) return SourceBytes{mapped, std::string_view(mapped.get(), size)};
   }
   char* buffer = static_cast<char*>(AllocateLarge(size));
   std::shared_ptr<const void> owner(buffer, [size](const void* p) { FreeLarge(const_cast<void*>(p), size); });

@@ -6,7 +6,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "cadhost/leased_file_mapping.h"
 #include "tests/cadhost/signals_held_back.h"
@@ -26,11 +29,16 @@ struct LargeFile {
     std::ofstream(path, std::ios::binary) << content;
   }
   ~LargeFile() { fs::remove(path); }
-  std::optional<LeasedFileBytes> map() const {
+  struct Mapped {
+    std::shared_ptr<const char> owner;
+    std::string_view bytes;
+  };
+  std::optional<Mapped> map() const {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     auto mapped = MapUnderReadLease(fd, content.size());
     ::close(fd);
-    return mapped;
+    if (!mapped) return std::nullopt;
+    return Mapped{mapped, std::string_view(mapped.get(), content.size())};
   }
 };
 
