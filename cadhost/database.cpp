@@ -1,5 +1,6 @@
 #include "cadhost/database.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "cadhost/names.h"
@@ -52,7 +53,9 @@ Handle Database::NewHandle() {
 
 Handle Database::NextFreeHandle() {
   Handle handle = header.handSeed == 0 ? 1 : header.handSeed;
-  while (handlesInUse_.contains(handle) || entityByHandle_.Contains(handle)) ++handle;
+  if (handle <= highestTaken_)
+    while (handlesInUse_.contains(handle) || entityByHandle_.Contains(handle)) ++handle;
+  highestTaken_ = std::max(highestTaken_, handle);
   header.handSeed = handle + 1;
   header.modified = true;
   return handle;
@@ -61,6 +64,7 @@ Handle Database::NextFreeHandle() {
 void Database::NoteHandle(Handle handle) {
   if (handle == 0) return;
   handlesInUse_.insert(handle);
+  highestTaken_ = std::max(highestTaken_, handle);
   if (handle >= header.handSeed) header.handSeed = handle + 1;
 }
 
@@ -70,6 +74,7 @@ void Database::ClaimHandle(Handle handle) {
   if (entityByHandle_.Contains(handle))
     throw std::invalid_argument("duplicate handle " + HandleText(handle));
   // The entity index holds the handle from now on; only the seed moves here.
+  highestTaken_ = std::max(highestTaken_, handle);
   if (handle >= header.handSeed) header.handSeed = handle + 1;
 }
 
@@ -118,7 +123,7 @@ EntityId Database::AddEntity(BlockId container, Entity&& entity) {
     ClaimHandle(entity.handle);
   if (entity.owner == 0)
     entity.owner = block.recordIndex ? blockRecords.At(block.recordIndex).handle : block.handle;
-  if (entity.type.empty()) entity.type = DxfTypeName(entity.data);
+  if (entity.type.empty()) entity.type = PooledDxfTypeName(entity.data);
   entity.container = container;
   entities_.push_back(std::move(entity));
   EntityId id{static_cast<std::uint32_t>(entities_.size())};
@@ -135,7 +140,7 @@ EntityId Database::AddSubEntity(EntityId parent, Entity&& entity) {
   else
     ClaimHandle(entity.handle);
   if (entity.owner == 0) entity.owner = owner.handle;
-  if (entity.type.empty()) entity.type = DxfTypeName(entity.data);
+  if (entity.type.empty()) entity.type = PooledDxfTypeName(entity.data);
   entity.parent = parent;
   entity.paperSpace = owner.paperSpace;
   bool isSeqEnd = std::holds_alternative<SeqEndData>(entity.data);

@@ -109,6 +109,13 @@ class Database {
   std::uint32_t EntityCount() const { return static_cast<std::uint32_t>(entities_.size()); }
   Entity& At(EntityId id) { return entities_.at(id.value - 1); }
   const Entity& At(EntityId id) const { return entities_.at(id.value - 1); }
+  // Has the processor fetch an entity's record ahead of its use. A loop over
+  // records spread over a large drawing otherwise waits on memory for each.
+  void Prefetch(EntityId id) const {
+    const char* record = reinterpret_cast<const char*>(&At(id));
+    for (std::size_t offset = 0; offset < sizeof(Entity); offset += 64) __builtin_prefetch(record + offset);
+    __builtin_prefetch(record + sizeof(Entity) - 1);
+  }
   // Appends an entity to a block container's list; a zero handle gets a new
   // one, a zero owner becomes the container's BLOCK_RECORD handle. Throws
   // std::invalid_argument when the handle is in use. The entity is moved
@@ -140,6 +147,9 @@ class Database {
   // Handles of everything but entities (tables, blocks, handles given out);
   // entity handles are in entityByHandle_, so each is stored once.
   std::unordered_set<Handle> handlesInUse_;
+  // At least every handle in either index: a handle above it is free without
+  // a lookup, as every handle the host gives out is (the seed is past them).
+  Handle highestTaken_ = 0;
 };
 
 }  // namespace cadhost

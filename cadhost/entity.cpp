@@ -1,26 +1,45 @@
 #include "cadhost/entity.h"
 
+#include <array>
+#include <string_view>
+#include <type_traits>
+
 namespace cadhost {
 
 namespace {
-struct TypeName {
-  std::string operator()(const InsertData&) const { return "INSERT"; }
-  std::string operator()(const AttribData&) const { return "ATTRIB"; }
-  std::string operator()(const AttdefData&) const { return "ATTDEF"; }
-  std::string operator()(const TextData&) const { return "TEXT"; }
-  std::string operator()(const MTextData&) const { return "MTEXT"; }
-  std::string operator()(const LineData&) const { return "LINE"; }
-  std::string operator()(const ArcData&) const { return "ARC"; }
-  std::string operator()(const CircleData&) const { return "CIRCLE"; }
-  std::string operator()(const LwPolylineData&) const { return "LWPOLYLINE"; }
-  std::string operator()(const PolylineData&) const { return "POLYLINE"; }
-  std::string operator()(const VertexData&) const { return "VERTEX"; }
-  std::string operator()(const PointData&) const { return "POINT"; }
-  std::string operator()(const SeqEndData&) const { return "SEQEND"; }
-  std::string operator()(const OtherData&) const { return {}; }
-};
+// The DXF name of each alternative of EntityData, in its order.
+constexpr std::array<std::string_view, 14> kTypeNames{
+    "INSERT", "ATTRIB", "ATTDEF", "TEXT",    "MTEXT",  "LINE",   "ARC",
+    "CIRCLE", "LWPOLYLINE", "POLYLINE", "VERTEX", "POINT", "SEQEND", ""};
+static_assert(kTypeNames.size() == std::variant_size_v<EntityData>);
+template <std::size_t I, class T>
+constexpr bool kAlternative = std::is_same_v<std::variant_alternative_t<I, EntityData>, T>;
+static_assert(kAlternative<0, InsertData> && kAlternative<1, AttribData> && kAlternative<2, AttdefData> &&
+              kAlternative<3, TextData> && kAlternative<4, MTextData> && kAlternative<5, LineData> &&
+              kAlternative<6, ArcData> && kAlternative<7, CircleData> && kAlternative<8, LwPolylineData> &&
+              kAlternative<9, PolylineData> && kAlternative<10, VertexData> && kAlternative<11, PointData> &&
+              kAlternative<12, SeqEndData> && kAlternative<13, OtherData>);
 }  // namespace
 
-std::string DxfTypeName(const EntityData& data) { return std::visit(TypeName{}, data); }
+std::string DxfTypeName(const EntityData& data) { return std::string(kTypeNames[data.index()]); }
+
+const PooledText& PooledDxfTypeName(const EntityData& data) {
+  static const auto pooled = [] {
+    std::array<PooledText, kTypeNames.size()> names;
+    for (std::size_t i = 0; i < names.size(); ++i) names[i] = kTypeNames[i];
+    return names;
+  }();
+  return pooled[data.index()];
+}
+
+const PooledText& LayerZero() {
+  static const PooledText zero("0");
+  return zero;
+}
+
+const PooledText& StandardStyle() {
+  static const PooledText standard("Standard");
+  return standard;
+}
 
 }  // namespace cadhost

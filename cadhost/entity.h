@@ -74,6 +74,11 @@ class ExtendedDataList {
   std::unique_ptr<Groups> groups_;  // null while there are none
 };
 
+// The defaults every new record starts with, pooled once: making a record
+// then copies a pointer instead of looking the text up in the pool.
+const PooledText& LayerZero();      // "0"
+const PooledText& StandardStyle();  // "Standard"
+
 // Fields shared by the text-like entities TEXT, ATTRIB and ATTDEF.
 struct TextFields {
   std::string value;               // 1
@@ -83,7 +88,7 @@ struct TextFields {
   double widthFactor = 1.0;        // 41
   double rotation = 0.0;           // 50, radians
   double oblique = 0.0;            // 51, radians
-  PooledText style = "Standard";   // 7
+  PooledText style = StandardStyle();  // 7
   PooledNormal normal;             // 210 (0, 0, 1 unless given): 10 and 11 lie in the plane it defines
   // 16-bit in every DXF file (a binary one has room for no more); kept so,
   // the three fill one word of every text record.
@@ -117,7 +122,7 @@ struct MTextData {  // MTEXT
   double referenceWidth = 0;  // 41, 0 = no wrapping
   double rotation = 0.0;      // 50, radians (when no 11 is given)
   int attachment = 1;         // 71: 1 top left .. 9 bottom right
-  PooledText style = "Standard";   // 7
+  PooledText style = StandardStyle();  // 7
 };
 
 struct InsertData {  // INSERT: a block reference
@@ -207,7 +212,7 @@ struct Entity : DxfRecord {
   int color = cad::kColorByLayer; // 62
   // Type, layer and linetype repeat over most of a drawing's entities: pooled.
   PooledText type;                // 0: "INSERT", "LWPOLYLINE", ... as the file names it
-  PooledText layer = "0";         // 8
+  PooledText layer = LayerZero();  // 8
   PooledText linetype;            // 6, empty = ByLayer (not written)
   ExtendedDataList xdata;  // 1001 ..., in file order
   BlockId container;  // the block container holding it; none for sub-entities
@@ -218,5 +223,7 @@ struct Entity : DxfRecord {
 // The DXF type name of freshly built data ("INSERT" for InsertData, ...);
 // empty for OtherData, whose name only its source knows.
 std::string DxfTypeName(const EntityData& data);
+// The same name pooled, each looked up once.
+const PooledText& PooledDxfTypeName(const EntityData& data);
 
 }  // namespace cadhost

@@ -40,10 +40,16 @@ TextPool& Pool() {
 // and end bytes, answers most of them without taking the pool's lock.
 const std::string* Intern(std::string_view text) {
   thread_local std::array<const std::string*, 64> recent{};
+  // Names often differ only in their last two characters ("BLOCK-01",
+  // "BLOCK-11"): both take part, so such names keep slots of their own.
+  const auto byte = [&](std::size_t fromEnd) {
+    return fromEnd < text.size() ? static_cast<std::size_t>(static_cast<unsigned char>(text[text.size() - 1 - fromEnd]))
+                                 : std::size_t{0};
+  };
   const std::size_t slot =
       text.empty() ? 0
-                   : (text.size() * 31 + static_cast<unsigned char>(text.front()) * 7 +
-                      static_cast<unsigned char>(text.back())) % recent.size();
+                   : (text.size() * 31 + static_cast<unsigned char>(text.front()) * 7 + byte(1) * 13 + byte(0)) %
+                         recent.size();
   const std::string* cached = recent[slot];
   if (cached != nullptr && *cached == text) return cached;
   const std::string* pooled = Pool().Find(text);

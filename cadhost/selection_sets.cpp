@@ -80,6 +80,11 @@ bool SelectionFilterCheck::Accepts(EntityId id) const {
 
 // ---- one set ----------------------------------------------------------------
 
+namespace {
+// How many records ahead a loop over a selection's entities fetches.
+constexpr std::size_t kFetchAhead = 8;
+}  // namespace
+
 class HostSelectionSet : public cad::SelectionSet {
  public:
   HostSelectionSet(std::weak_ptr<HostDocument> document, HostSelectionSets* owner, std::string name)
@@ -172,7 +177,10 @@ class HostSelectionSet : public cad::SelectionSet {
     const std::vector<EntityId> live = Live();
     drawing.journal().StartMark();
     try {
-      for (EntityId id : live) drawing.EraseEntity(id);
+      for (std::size_t i = 0; i < live.size(); ++i) {
+        if (i + kFetchAhead < live.size()) drawing.db().Prefetch(live[i + kFetchAhead]);
+        drawing.EraseEntity(live[i]);
+      }
     } catch (...) {
       drawing.journal().CancelMark();
       throw;
@@ -258,8 +266,14 @@ class HostSelectionSet : public cad::SelectionSet {
         case 8: key = IndexKey::Layer; break;
         default: break;
       }
-      for (EntityId id : drawing.index().Listed(key, check.IndexedValue()))
-        if (check.Accepts(id)) found.push_back(id);
+      // The candidates lie all over a large drawing's records: each is fetched
+      // a few ahead of its check, so that the checks wait on memory together.
+      const std::vector<EntityId>& listed = drawing.index().Listed(key, check.IndexedValue());
+      const Database& db = drawing.db();
+      for (std::size_t i = 0; i < listed.size(); ++i) {
+        if (i + kFetchAhead < listed.size()) db.Prefetch(listed[i + kFetchAhead]);
+        if (check.Accepts(listed[i])) found.push_back(listed[i]);
+      }
       return found;
     }
     const Database& db = drawing.db();

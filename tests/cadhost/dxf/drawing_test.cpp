@@ -231,6 +231,32 @@ TEST(DrawingWriter, NewBlockWithAttributesIsFlaggedAndRecorded) {
   EXPECT_TRUE(again->Block(pump).endHandle);
 }
 
+// A file whose header states a seed below handles it uses: the host still
+// gives out only handles nothing holds, whether to an entity or a table record.
+TEST(Database, SeedBelowHandlesInUseGivesOutOnlyFreeHandles) {
+  auto db = load(test::asciiDxf(test::r2000Drawing()));
+  std::vector<Handle> taken{db->layers.head.handle, db->layers.FindRecord("0")->handle,
+                            db->layers.FindRecord("HEADS")->handle};
+  Entity numbered;
+  numbered.handle = 0x5000;  // above every handle of the file
+  numbered.data = PointData{};
+  db->AddEntity(db->ModelSpace(), numbered);
+  for (std::uint32_t i = 1; i <= db->EntityCount(); ++i) taken.push_back(db->At(EntityId{i}).handle);
+  for (Handle seed : {Handle{1}, Handle{0x4FFF}}) {
+    db->header.handSeed = seed;
+    for (int i = 0; i < 3; ++i) {
+      Entity point;
+      point.data = PointData{};
+      const Handle made = db->At(db->AddEntity(db->ModelSpace(), point)).handle;
+      const Handle given = db->NewHandle();
+      for (Handle handle : {made, given}) {
+        EXPECT_EQ(std::count(taken.begin(), taken.end(), handle), 0) << HandleText(handle);
+        taken.push_back(handle);
+      }
+    }
+  }
+}
+
 TEST(DrawingWriter, TableTheFileLackedIsAddedWithAHandle) {
   auto db = load(test::asciiDxf(test::r2000Drawing()));  // no UCS table
   UcsRecord ucs;
