@@ -109,12 +109,16 @@ class Database {
   std::uint32_t EntityCount() const { return static_cast<std::uint32_t>(entities_.size()); }
   Entity& At(EntityId id) { return entities_.at(id.value - 1); }
   const Entity& At(EntityId id) const { return entities_.at(id.value - 1); }
-  // Has the processor fetch an entity's record ahead of its use. A loop over
-  // records spread over a large drawing otherwise waits on memory for each.
+  // Has the processor fetch what a pass over many entities reads of each (its
+  // flags, its links and the start of its data, the kind of its data) ahead
+  // of its use. A loop over records spread over a large drawing otherwise
+  // waits on memory for each; the whole record is more than the processor
+  // can fetch for several at once.
   void Prefetch(EntityId id) const {
-    const char* record = reinterpret_cast<const char*>(&At(id));
-    for (std::size_t offset = 0; offset < sizeof(Entity); offset += 64) __builtin_prefetch(record + offset);
-    __builtin_prefetch(record + sizeof(Entity) - 1);
+    const Entity& entity = At(id);
+    __builtin_prefetch(&entity.erased);
+    __builtin_prefetch(&entity.container);
+    __builtin_prefetch(reinterpret_cast<const char*>(&entity.data) + sizeof(EntityData) - 1);
   }
   // Appends an entity to a block container's list; a zero handle gets a new
   // one, a zero owner becomes the container's BLOCK_RECORD handle. Throws
