@@ -83,6 +83,10 @@ bool SelectionFilterCheck::Accepts(EntityId id) const {
 namespace {
 // How many records ahead a loop over a selection's entities fetches.
 constexpr std::size_t kFetchAhead = 8;
+// How many items ahead a walk over a set's items fetches an item's record,
+// and the records of its parts.
+constexpr std::size_t kRecordsAhead = 4;
+constexpr std::size_t kPartsAhead = 2;
 }  // namespace
 
 class HostSelectionSet : public cad::SelectionSet {
@@ -98,7 +102,16 @@ class HostSelectionSet : public cad::SelectionSet {
   cad::EntityPtr Item(long index) const override {
     const std::vector<EntityId>& live = Live();
     if (index < 0 || static_cast<std::size_t>(index) >= live.size()) Fail(kIndexOutOfRange);
-    return MakeEntityObject(Document(), live[static_cast<std::size_t>(index)]);
+    const auto at = static_cast<std::size_t>(index);
+    // A set is mostly walked item by item, each item's record and those of
+    // its attributes read in turn: fetched a few items ahead, in two stages
+    // (the record first, its parts once it has come in, since it lists them),
+    // they are at hand when their item is reached.
+    auto document = Document();
+    const Database& db = document->drawing().db();
+    if (at + kRecordsAhead < live.size()) db.PrefetchRecord(live[at + kRecordsAhead]);
+    if (at + kPartsAhead < live.size()) db.PrefetchParts(live[at + kPartsAhead]);
+    return MakeEntityObject(document, live[at]);
   }
 
   void Select(cad::SelectMode mode, const cad::SelectionFilter& filter) override {
@@ -222,8 +235,10 @@ class HostSelectionSet : public cad::SelectionSet {
     if (!live_.valid || live_.erasureVersion != drawing.ErasureVersion()) {
       const Database& db = drawing.db();
       live_.ids.clear();
-      for (EntityId id : ids_)
-        if (!db.At(id).erased) live_.ids.push_back(id);
+      for (std::size_t i = 0; i < ids_.size(); ++i) {
+        if (i + kFetchAhead < ids_.size()) db.Prefetch(ids_[i + kFetchAhead]);
+        if (!db.At(ids_[i]).erased) live_.ids.push_back(ids_[i]);
+      }
       live_.erasureVersion = drawing.ErasureVersion();
       live_.valid = true;
     }
