@@ -1,15 +1,19 @@
 #include "cadhost/dxf/values.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
 namespace cadhost::dxf {
 
 namespace {
+// Plain loops, not find_first_not_of: every number of a drawing read or
+// written passes here, and most have nothing to trim.
+bool blank(char c) { return c == ' ' || c == '\t'; }
+
 std::string_view trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   return text;
 }
@@ -39,9 +43,10 @@ void appendDouble(std::string& out, double value) {
   char buffer[32];
   char* end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
   out.append(buffer, end);
-  // Other programs expect a decimal point in a real value.
-  if (std::string_view(buffer, static_cast<std::size_t>(end - buffer)).find_first_of(".eE") == std::string_view::npos)
-    out += ".0";
+  // Other programs expect a decimal point in a real value. A plain loop:
+  // find_first_of searches the set once for every character, and a save
+  // formats millions of reals.
+  if (std::none_of(buffer, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; })) out += ".0";
 }
 
 std::string formatDouble(double value) {
