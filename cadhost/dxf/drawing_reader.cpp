@@ -232,11 +232,23 @@ class DrawingReader {
       const std::size_t first = part * kGroupsPerPart;
       return std::span<const EntityGroup>(groups).subspan(first, std::min(kGroupsPerPart, groups.size() - first));
     };
-    const MakePart<std::vector<Entity>> parse = [&](std::size_t part, std::vector<Entity>& into) {
-      for (const EntityGroup& group : groupsOf(part)) parseGroup(group, into);
+    // Every record holds the file it was read from. The worker's records hold
+    // it through an owner of their own: counted on one shared counter, each
+    // of the two threads' counts took the counter's memory from the other
+    // core (an eighth of parsing a large drawing).
+    const std::shared_ptr<const TagList> workerFile(std::make_shared<std::shared_ptr<const TagList>>(file_),
+                                                    file_.get());
+    const MakePart<std::vector<Entity>> parseOnThisThread = [&](std::size_t part, std::vector<Entity>& into) {
+      for (const EntityGroup& group : groupsOf(part)) parseGroup(file_, group, into);
+    };
+    const MakePart<std::vector<Entity>> parseOnWorker = [&](std::size_t part, std::vector<Entity>& into) {
+      for (const EntityGroup& group : groupsOf(part)) parseGroup(workerFile, group, into);
     };
     std::size_t handed = 0;
-    makePartsOnTwoThreads<std::vector<Entity>>(parts, parse, parse, [&](std::vector<Entity>& parsed) {
+    // This thread adds every record to the drawing, which costs about what
+    // parsing half of them does: it parses one part in three, the worker two.
+    constexpr std::size_t kOneInThree = 3;
+    makePartsOnTwoThreads<std::vector<Entity>>(parts, parseOnThisThread, parseOnWorker, [&](std::vector<Entity>& parsed) {
       std::span<Entity> rest(parsed);
       for (const EntityGroup& group : groupsOf(handed)) {
         const std::size_t count = 1 + group.children.size();
@@ -245,19 +257,20 @@ class DrawingReader {
       }
       parsed.clear();
       ++handed;
-    });
+    }, kOneInThree);
   }
 
   // The group's head, then its children, as entities.
-  void parseGroup(const EntityGroup& group, std::vector<Entity>& into) const {
-    into.push_back(readEntity(file_, group.head, *codec_));
-    for (const Record& child : group.children) into.push_back(readEntity(file_, child, *codec_));
+  void parseGroup(const std::shared_ptr<const TagList>& file, const EntityGroup& group,
+                  std::vector<Entity>& into) const {
+    into.push_back(readEntity(file, group.head, *codec_));
+    for (const Record& child : group.children) into.push_back(readEntity(file, child, *codec_));
   }
 
   // The group parsed on this thread, into the reader's own list.
   std::span<Entity> parseHere(const EntityGroup& group) {
     parsed_.clear();
-    parseGroup(group, parsed_);
+    parseGroup(file_, group, parsed_);
     return parsed_;
   }
 

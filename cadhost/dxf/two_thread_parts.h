@@ -22,20 +22,27 @@ using MakePart = std::function<void(std::size_t part, Part& into)>;
 
 namespace two_thread_parts_detail {
 
-// The odd parts the worker made, waiting to be handed on, and the parts
-// handed on already, to be filled again.
-template <class Part>
-class OddParts {
- public:
-  static constexpr std::size_t kAhead = 2;
+// Which thread makes which part: the calling thread every `period`-th part
+// from the first, the worker the others.
+struct Share {
+  std::size_t period = 2;
+  bool here(std::size_t part) const { return part % period == 0; }
+};
 
-  // The worker's loop: every odd part, never more than kAhead waiting.
-  void makeAll(std::size_t parts, const MakePart<Part>& odd) {
-    for (std::size_t part = 1; part < parts; part += 2) {
+// The parts the worker made, waiting to be handed on, and the parts handed
+// on already, to be filled again.
+template <class Part>
+class WorkerParts {
+ public:
+  // The worker's loop: every part of its share, in order, never more than
+  // `ahead` waiting.
+  void makeAll(std::size_t parts, Share share, std::size_t ahead, const MakePart<Part>& make) {
+    for (std::size_t part = 0; part < parts; ++part) {
+      if (share.here(part)) continue;
       std::unique_ptr<Part> into;
       {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return stopped_ || ready_.size() < kAhead; });
+        changed_.wait(lock, [&] { return stopped_ || ready_.size() < ahead; });
         if (stopped_) return;
         if (spare_.empty()) {
           into = std::make_unique<Part>();
@@ -45,7 +52,7 @@ class OddParts {
         }
       }
       try {
-        odd(part, *into);
+        make(part, *into);
       } catch (...) {
         const std::lock_guard lock(mutex_);
         failure_ = std::current_exception();
@@ -58,8 +65,8 @@ class OddParts {
     }
   }
 
-  // The next odd part, waiting for it; throws the worker's failure instead
-  // once every part it finished was taken.
+  // The worker's next part, waiting for it; throws the worker's failure
+  // instead once every part it finished was taken.
   std::unique_ptr<Part> next() {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return failure_ || !ready_.empty(); });
@@ -93,48 +100,53 @@ class OddParts {
 // Stops and joins the worker however the calling thread leaves.
 template <class Part>
 struct WorkerGuard {
-  OddParts<Part>& odd;
+  WorkerParts<Part>& parts;
   std::thread& worker;
   ~WorkerGuard() {
-    odd.stop();
+    parts.stop();
     if (worker.joinable()) worker.join();
   }
 };
 
 }  // namespace two_thread_parts_detail
 
-// Makes part 0, 2, 4 ... with `even` on this thread and part 1, 3, 5 ... with
-// `odd` on a worker that keeps up to two parts ahead, and hands every part to
-// `hand` on this thread in part order; `hand` leaves the part ready to be
-// filled again. A failure of either side stops both and is thrown here after
-// the parts before it were handed on. Without a thread to be had, the odd
-// parts are made here too.
+// Makes every `period`-th part from the first (part 0, 2, 4 ... by default)
+// with `here` on this thread, and the other parts with `there` on a worker
+// that keeps up to `period` parts ahead, and hands every part to `hand` on
+// this thread in part order; `hand` leaves the part ready to be filled
+// again. Where handing a part on costs about as much as making one, a
+// period of 3 gives the worker two parts in three, so both threads finish
+// together. A failure of either side stops both and is thrown here after
+// the parts before it were handed on. Without a thread to be had, every
+// part is made here.
 template <class Part>
-void makePartsOnTwoThreads(std::size_t parts, const MakePart<Part>& even, const MakePart<Part>& odd,
-                           const std::function<void(Part&)>& hand) {
+void makePartsOnTwoThreads(std::size_t parts, const MakePart<Part>& here, const MakePart<Part>& there,
+                           const std::function<void(Part&)>& hand, std::size_t period = 2) {
   using namespace two_thread_parts_detail;
-  OddParts<Part> oddParts;
+  const Share share{period < 2 ? 2 : period};
+  WorkerParts<Part> workerParts;
   std::thread worker;
   try {
-    worker = std::thread([&] { oddParts.makeAll(parts, odd); });
+    worker = std::thread([&] { workerParts.makeAll(parts, share, share.period, there); });
   } catch (const std::system_error&) {
     // No thread to be had: every part is made here, in order.
     Part into;
     for (std::size_t part = 0; part < parts; ++part) {
-      (part % 2 == 0 ? even : odd)(part, into);
+      (share.here(part) ? here : there)(part, into);
       hand(into);
     }
     return;
   }
-  const WorkerGuard<Part> guard{oddParts, worker};
+  const WorkerGuard<Part> guard{workerParts, worker};
   Part mine;
-  for (std::size_t part = 0; part < parts; part += 2) {
-    even(part, mine);
-    hand(mine);
-    if (part + 1 < parts) {
-      std::unique_ptr<Part> theirs = oddParts.next();
+  for (std::size_t part = 0; part < parts; ++part) {
+    if (share.here(part)) {
+      here(part, mine);
+      hand(mine);
+    } else {
+      std::unique_ptr<Part> theirs = workerParts.next();
       hand(*theirs);
-      oddParts.giveBack(std::move(theirs));
+      workerParts.giveBack(std::move(theirs));
     }
   }
 }
