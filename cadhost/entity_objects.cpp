@@ -194,17 +194,19 @@ class EntityObject : public Base, public EntityAccess {
   void SetXData(const cad::XData& data) override {
     Read();
     std::vector<ExtendedData> groups = SplitXData(data);
+    // The change is made once: the groups are moved into the entity, not
+    // copied (a run stamps every new reference).
     auto change = [&groups](cadhost::Entity& e) {
-      for (const ExtendedData& group : groups) {
+      for (ExtendedData& group : groups) {
         auto it = std::find_if(e.xdata.begin(), e.xdata.end(), [&](const ExtendedData& x) {
           return SameName(x.application, group.application);
         });
         if (group.items.empty()) {
           if (it != e.xdata.end()) e.xdata.erase(it);
         } else if (it != e.xdata.end()) {
-          it->items = group.items;
+          it->items = std::move(group.items);
         } else {
-          e.xdata.push_back(group);
+          e.xdata.push_back(std::move(group));
         }
       }
     };

@@ -238,10 +238,19 @@ class DrawingReader {
     // core (an eighth of parsing a large drawing).
     const std::shared_ptr<const TagList> workerFile(std::make_shared<std::shared_ptr<const TagList>>(file_),
                                                     file_.get());
+    // A part's list is made as large as its records first: grown record by
+    // record, it moved every record it held each time it grew.
+    auto reserveFor = [&](std::size_t part, std::vector<Entity>& into) {
+      std::size_t records = 0;
+      for (const EntityGroup& group : groupsOf(part)) records += 1 + group.children.size();
+      into.reserve(records);
+    };
     const MakePart<std::vector<Entity>> parseOnThisThread = [&](std::size_t part, std::vector<Entity>& into) {
+      reserveFor(part, into);
       for (const EntityGroup& group : groupsOf(part)) parseGroup(file_, group, into);
     };
     const MakePart<std::vector<Entity>> parseOnWorker = [&](std::size_t part, std::vector<Entity>& into) {
+      reserveFor(part, into);
       for (const EntityGroup& group : groupsOf(part)) parseGroup(workerFile, group, into);
     };
     std::size_t handed = 0;
