@@ -185,19 +185,6 @@ void Database::SetEntityErased(EntityId id, bool erased) {
     setParts(polyline->vertices, polyline->seqEnd);
 }
 
-void Database::PrefetchParts(EntityId id) const {
-  const Entity& entity = At(id);
-  auto fetch = [&](const std::vector<EntityId>& parts, EntityId seqEnd) {
-    for (EntityId part : parts)
-      if (part) PrefetchWhole(At(part));
-    if (seqEnd) PrefetchWhole(At(seqEnd));
-  };
-  if (const auto* insert = std::get_if<InsertData>(&entity.data))
-    fetch(insert->attributes, insert->seqEnd);
-  else if (const auto* polyline = std::get_if<PolylineData>(&entity.data))
-    fetch(polyline->vertices, polyline->seqEnd);
-}
-
 EntityId Database::FindEntity(Handle handle) const {
   const EntityId id = entityByHandle_.Find(handle);
   if (!id || At(id).erased) return {};

@@ -120,11 +120,6 @@ class Database {
     __builtin_prefetch(&entity.container);
     __builtin_prefetch(reinterpret_cast<const char*>(&entity.data) + sizeof(EntityData) - 1);
   }
-  // Has the processor fetch the whole record of an entity about to be worked
-  // on, or the whole records of its attributes or vertices and SEQEND (its
-  // own record read already, as it lists them).
-  void PrefetchRecord(EntityId id) const { PrefetchWhole(At(id)); }
-  void PrefetchParts(EntityId id) const;
   // Appends an entity to a block container's list; a zero handle gets a new
   // one, a zero owner becomes the container's BLOCK_RECORD handle. Throws
   // std::invalid_argument when the handle is in use. The entity is moved
@@ -146,11 +141,6 @@ class Database {
   // The seed's next handle nothing uses, the seed raised past it; recorded
   // nowhere (NewHandle records it; an added entity is in the entity index).
   Handle NextFreeHandle();
-  static void PrefetchWhole(const Entity& entity) {
-    const char* record = reinterpret_cast<const char*>(&entity);
-    for (std::size_t offset = 0; offset < sizeof(Entity); offset += 64) __builtin_prefetch(record + offset);
-    __builtin_prefetch(record + sizeof(Entity) - 1);
-  }
 
   std::deque<BlockDefinition> blocks_;
   std::unordered_map<std::string, BlockId> blockByName_;

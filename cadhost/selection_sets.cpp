@@ -83,10 +83,6 @@ bool SelectionFilterCheck::Accepts(EntityId id) const {
 namespace {
 // How many records ahead a loop over a selection's entities fetches.
 constexpr std::size_t kFetchAhead = 8;
-// How many items ahead a walk over a set's items fetches an item's record,
-// and the records of its parts.
-constexpr std::size_t kRecordsAhead = 4;
-constexpr std::size_t kPartsAhead = 2;
 }  // namespace
 
 class HostSelectionSet : public cad::SelectionSet {
@@ -102,16 +98,7 @@ class HostSelectionSet : public cad::SelectionSet {
   cad::EntityPtr Item(long index) const override {
     const std::vector<EntityId>& live = Live();
     if (index < 0 || static_cast<std::size_t>(index) >= live.size()) Fail(kIndexOutOfRange);
-    const auto at = static_cast<std::size_t>(index);
-    // A set is mostly walked item by item, each item's record and those of
-    // its attributes read in turn: fetched a few items ahead, in two stages
-    // (the record first, its parts once it has come in, since it lists them),
-    // they are at hand when their item is reached.
-    auto document = Document();
-    const Database& db = document->drawing().db();
-    if (at + kRecordsAhead < live.size()) db.PrefetchRecord(live[at + kRecordsAhead]);
-    if (at + kPartsAhead < live.size()) db.PrefetchParts(live[at + kPartsAhead]);
-    return MakeEntityObject(document, live[at]);
+    return MakeEntityObject(Document(), live[static_cast<std::size_t>(index)]);
   }
 
   void Select(cad::SelectMode mode, const cad::SelectionFilter& filter) override {
