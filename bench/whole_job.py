@@ -117,6 +117,10 @@ def main():
     for references in sizes:
         drawing = work / f"site_{references}.dxf"
         make_drawing(drawing, references)
+        # The drawing just written goes to disk before anything is timed: its
+        # writeback otherwise falls into the first timed run (a third slower
+        # on this machine), while ezdxf, timed later, finds it done.
+        os.sync()
         # The program's job takes well under a second, where this machine's
         # noise is a large share: the median of three runs (ezdxf's minute-long
         # run varies little by comparison, and runs once).
