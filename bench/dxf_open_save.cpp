@@ -167,15 +167,32 @@ void BM_ReadTags(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadTags)->Unit(benchmark::kMillisecond);
 
+// Opening alone. The drawing is closed (every record freed) outside the
+// timed part: BM_CloseDrawing times that.
 void BM_OpenDrawing(benchmark::State& state) {
   std::size_t size = std::filesystem::file_size(drawingFile());
   for (auto _ : state) {
     auto db = readDrawingFile(drawingFile().string());
     benchmark::DoNotOptimize(db->EntityCount());
+    state.PauseTiming();
+    db.reset();
+    state.ResumeTiming();
   }
   report(state, size);
 }
 BENCHMARK(BM_OpenDrawing)->Unit(benchmark::kMillisecond);
+
+void BM_CloseDrawing(benchmark::State& state) {
+  std::size_t size = std::filesystem::file_size(drawingFile());
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto db = readDrawingFile(drawingFile().string());
+    state.ResumeTiming();
+    db.reset();
+  }
+  report(state, size);
+}
+BENCHMARK(BM_CloseDrawing)->Unit(benchmark::kMillisecond);
 
 // Times writing the whole drawing as one string.
 void TimeWriteToString(benchmark::State& state, const Database& db) {
