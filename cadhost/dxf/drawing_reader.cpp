@@ -309,8 +309,14 @@ class DrawingReader {
   EntityId addEntity(BlockId container, const EntityGroup& group, std::span<Entity> parsed) {
     EntityId id;
     try {
+      const PooledText layer = parsed.front().layer;
       id = db_->AddEntity(container, std::move(parsed.front()));
-      for (Entity& child : parsed.subspan(1)) db_->AddSubEntity(id, std::move(child));
+      noteLayer(layer);
+      for (Entity& child : parsed.subspan(1)) {
+        const PooledText childLayer = child.layer;
+        db_->AddSubEntity(id, std::move(child));
+        noteLayer(childLayer);
+      }
     } catch (const std::invalid_argument& e) {
       fail(group.head.first, e.what());
     }
@@ -322,15 +328,19 @@ class DrawingReader {
   // write no TABLES section at all. A CAD program's loader makes such layers,
   // with the default colour and linetype; so does this one, so that every
   // entity's layer exists and is written to the table on save.
+  // Notes the layer an entity just added names, the first time it is named.
+  // Noted while the entity is at hand: a pass over every record afterwards
+  // read a large drawing's records from memory once more.
+  void noteLayer(const PooledText& layer) {
+    const std::string* name = &layer.str();  // pooled: one pointer per distinct name
+    if (name == lastNotedLayer_) return;      // neighbours mostly share a layer
+    lastNotedLayer_ = name;
+    if (notedLayers_.insert(name).second) namedLayers_.push_back(name);
+  }
+
   void addLayersNamedOnlyByEntities() {
-    std::unordered_set<const std::string*> checked;  // pooled names: one entry per distinct layer
-    const std::string* previous = nullptr;           // neighbours mostly share a layer
-    for (std::uint32_t i = 1; i <= db_->EntityCount(); ++i) {
-      const Entity& entity = db_->At(EntityId{i});
-      if (&entity.layer.str() == previous) continue;
-      previous = &entity.layer.str();
-      if (!checked.insert(previous).second) continue;
-      const std::string& name = entity.layer;
+    for (const std::string* named : namedLayers_) {
+      const std::string& name = *named;
       if (name.empty() || db_->layers.Find(name) != 0) continue;
       LayerRecord layer;
       layer.name = name;
@@ -357,6 +367,10 @@ class DrawingReader {
   std::unique_ptr<Database> db_;
   FileState* state_ = nullptr;
   std::unique_ptr<TextCodec> codec_;
+  // The layers the added entities name, in the order first named.
+  std::vector<const std::string*> namedLayers_;
+  std::unordered_set<const std::string*> notedLayers_;
+  const std::string* lastNotedLayer_ = nullptr;
   bool twoThreads_;             // a large drawing's entities are parsed on two threads
   std::vector<Entity> parsed_;  // the group being added, parsed on this thread
 };
