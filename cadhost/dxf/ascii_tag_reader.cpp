@@ -83,6 +83,9 @@ class AsciiTagReader {
       read = readInTwoHalves(pos, split);
     }
     list_.rawEnd_ = static_cast<std::uint32_t>(read.pos);
+    list_.structureTags_ = std::move(structure_.records);
+    list_.sectionTags_ = std::move(structure_.sections);
+    list_.structureNoted_ = true;
   }
 
  private:
@@ -100,10 +103,22 @@ class AsciiTagReader {
   // a byte, a tenth of a second for a large drawing.
   static constexpr std::size_t kTwoHalvesFrom = std::size_t{1} << 20;
 
+  // The 0 tags read (see TagList::structureTags), by their index in the
+  // positions they were read into.
+  struct Structure {
+    std::vector<std::uint32_t> records;
+    std::vector<std::uint32_t> sections;
+    void note(std::uint32_t index, std::string_view value) {
+      records.push_back(index);
+      if (value == "SECTION" || value == "ENDSEC" || value == "EOF") sections.push_back(index);
+    }
+  };
+
   // Reads tags from `pos`, the start of code line number `line`, into
-  // `refs`, until the position `limit` is reached or passed or the tags end.
+  // `refs`, until the position `limit` is reached or passed or the tags end,
+  // noting the 0 tags in `structure`.
   template <class Refs>
-  Stretch readTags(std::size_t pos, std::size_t line, std::size_t limit, Refs& refs) const {
+  Stretch readTags(std::size_t pos, std::size_t line, std::size_t limit, Refs& refs, Structure& structure) const {
     const std::string_view bytes = list_.bytes_;
     const std::size_t size = bytes.size();
     while (pos < limit) {
@@ -118,8 +133,10 @@ class AsciiTagReader {
       std::string_view valueLine = nextLine(pos);
       line += 2;
       const std::size_t skip = valueStart - tagStart;
+      const auto index = static_cast<std::uint32_t>(refs.size());
       refs.push_back(TagRef{static_cast<std::uint32_t>(tagStart), static_cast<std::int16_t>(code),
                             skip < TagRef::kFarValue ? static_cast<std::uint16_t>(skip) : TagRef::kFarValue});
+      if (code == 0) structure.note(index, valueLine);
       if (code == 0 && valueLine == "EOF") return Stretch{pos, line, true};
     }
     return Stretch{pos, line, pos >= size};
@@ -127,7 +144,7 @@ class AsciiTagReader {
 
   // Reads the rest of the file's tags on this thread.
   Stretch readFrom(std::size_t pos, std::size_t line) {
-    return readTags(pos, line, list_.bytes_.size(), list_.refs_);
+    return readTags(pos, line, list_.bytes_.size(), list_.refs_, structure_);
   }
 
   // The second half is read on a worker while this thread reads the first
@@ -147,6 +164,7 @@ class AsciiTagReader {
     const std::string_view bytes = list_.bytes_;
     std::size_t firstTags = 0;
     RoomWriter second{nullptr, 0};
+    Structure secondStructure;  // indexes from the second half's first tag
     Stretch secondRead;  // its line numbers count from the second half's start
     bool secondDone = false;
     std::thread worker;
@@ -162,7 +180,7 @@ class AsciiTagReader {
           const std::size_t expected = firstTags + firstTags * (bytes.size() - split) / split;
           ReadyInBackground(positions, std::min(expected, capacity) * sizeof(TagRef));
           second = RoomWriter{positions + firstTags, capacity - firstTags};
-          secondRead = readTags(split, 0, bytes.size(), second);
+          secondRead = readTags(split, 0, bytes.size(), second, secondStructure);
           secondDone = true;
         } catch (...) {
           // a fault (or no memory for its message): read again here, where
@@ -174,7 +192,7 @@ class AsciiTagReader {
     }
     Stretch first;
     try {
-      first = readTags(pos, 1, split, list_.refs_);
+      first = readTags(pos, 1, split, list_.refs_, structure_);
     } catch (...) {
       worker.join();
       throw;
@@ -183,6 +201,10 @@ class AsciiTagReader {
     if (first.ended) return first;
     if (first.pos != split || list_.refs_.size() != firstTags || !secondDone) return readFrom(first.pos, first.line);
     list_.refs_.extendInto(second.written);
+    for (const std::uint32_t index : secondStructure.records)
+      structure_.records.push_back(static_cast<std::uint32_t>(firstTags + index));
+    for (const std::uint32_t index : secondStructure.sections)
+      structure_.sections.push_back(static_cast<std::uint32_t>(firstTags + index));
     return Stretch{secondRead.pos, first.line + secondRead.line, secondRead.ended};
   }
 
@@ -192,6 +214,7 @@ class AsciiTagReader {
     TagRef* at;
     std::size_t room;
     std::size_t written = 0;
+    std::size_t size() const { return written; }
     void push_back(const TagRef& ref) {
       if (written == room) throw DxfError("more tags than lines");
       at[written++] = ref;
@@ -269,6 +292,7 @@ class AsciiTagReader {
   TagList& list_;
   const std::string& fileName_;
   bool twoThreads_;
+  Structure structure_;  // the 0 tags read into list_'s positions
 };
 
 void readAsciiTags(TagList& list, const std::string& fileName, bool twoThreads) {

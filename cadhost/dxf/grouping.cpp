@@ -35,6 +35,8 @@ std::string locationOf(const TagList& tags, std::size_t index) {
 std::vector<Section> splitSections(const TagList& tags, const std::string& fileName) {
   std::vector<Section> sections;
   const std::uint32_t count = static_cast<std::uint32_t>(tags.size());
+  const std::vector<std::uint32_t>* marks = tags.sectionTags();
+  std::size_t nextMark = 0;  // in `marks`: the first not passed yet
   std::uint32_t i = 0;
   while (i < count) {
     // Comments before a section (LibreCAD, QCAD and FreeCAD open the file
@@ -52,14 +54,25 @@ std::vector<Section> splitSections(const TagList& tags, const std::string& fileN
     section.first = comments;
     section.bodyFirst = i + 2;
     std::uint32_t j = i + 2;
-    // Every tag of the file passes here: its code is asked once, its value only for a 0.
-    for (; j < count; ++j) {
-      tags.prefetchValue(j + kPrefetchTags);
-      if (tags.code(j) != codes::kStructure) continue;
-      const std::string_view value = tags.value(j);
-      if (value == "ENDSEC") break;
+    // The section ends at the first 0 ENDSEC; a 0 SECTION or 0 EOF before it
+    // is a fault. Without the reader's notes every tag's code is asked once,
+    // its value only for a 0.
+    auto isEnd = [&](std::uint32_t at) {
+      const std::string_view value = tags.value(at);
       if (value == "SECTION" || value == "EOF")
-        fail(tags, j, fileName, "section " + section.name + " is not closed by ENDSEC");
+        fail(tags, at, fileName, "section " + section.name + " is not closed by ENDSEC");
+      return value == "ENDSEC";
+    };
+    if (marks) {
+      // The reader noted every 0 SECTION, 0 ENDSEC and 0 EOF: the first after
+      // the section's name decides.
+      while (nextMark < marks->size() && (*marks)[nextMark] < i + 2) ++nextMark;
+      j = nextMark < marks->size() && isEnd((*marks)[nextMark]) ? (*marks)[nextMark] : count;
+    } else {
+      for (; j < count; ++j) {
+        tags.prefetchValue(j + kPrefetchTags);
+        if (tags.code(j) == codes::kStructure && isEnd(j)) break;
+      }
     }
     if (j >= count) fail(tags, i, fileName, "section " + section.name + " is not closed by ENDSEC");
     section.bodyLast = j;
@@ -72,6 +85,16 @@ std::vector<Section> splitSections(const TagList& tags, const std::string& fileN
 
 std::vector<Record> splitRecords(const TagList& tags, std::uint32_t first, std::uint32_t last) {
   std::vector<Record> records;
+  if (const std::vector<std::uint32_t>* structure = tags.structureTags()) {
+    // Each record runs to the next 0 the reader noted, the last to `last`.
+    auto next = std::upper_bound(structure->begin(), structure->end(), first);
+    for (std::uint32_t i = first; i < last;) {
+      const std::uint32_t j = next != structure->end() && *next < last ? *next++ : last;
+      records.push_back(Record{i, j});
+      i = j;
+    }
+    return records;
+  }
   for (std::uint32_t i = first; i < last;) {
     std::uint32_t j = i + 1;
     while (j < last && tags.code(j) != codes::kStructure) ++j;

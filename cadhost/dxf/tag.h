@@ -76,6 +76,13 @@ class TagList {
 
   // The file's bytes that hold tags [first, last) exactly as read.
   std::string_view raw(std::size_t first, std::size_t last) const;
+  // Where each record begins, and where each section begins and ends: the
+  // indexes of the tags with group code 0, and of those among them that are
+  // 0 SECTION, 0 ENDSEC or 0 EOF, in order, noted while an ASCII file was
+  // read. Null where they were not (a binary file): the tags' codes must be
+  // asked one by one.
+  const std::vector<std::uint32_t>* structureTags() const { return structureNoted_ ? &structureTags_ : nullptr; }
+  const std::vector<std::uint32_t>* sectionTags() const { return structureNoted_ ? &sectionTags_ : nullptr; }
   // Whatever follows the last tag (blank lines after EOF, for example).
   std::string_view trailer() const { return std::string_view(bytes_).substr(rawEnd_); }
   // The bytes before the first tag: a binary file's sentinel, a byte-order mark.
@@ -107,6 +114,9 @@ class TagList {
   std::vector<std::uint32_t, LargeArrayAllocator<std::uint32_t>> arenaStarts_;  // binary files: value i is [i], [i + 1]
   LargeArray<TagRef> refs_;
   std::uint32_t rawEnd_ = 0;  // end of the last tag's raw form
+  std::vector<std::uint32_t> structureTags_;  // see structureTags()
+  std::vector<std::uint32_t> sectionTags_;
+  bool structureNoted_ = false;
 
   // Where the raw form of tag i begins.
   std::uint32_t rawStart(std::size_t i) const { return i >= released_ ? refs_[i].rawStart : findTag(i).start; }

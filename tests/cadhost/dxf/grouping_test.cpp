@@ -3,6 +3,7 @@
 #include "cadhost/dxf/error.h"
 #include "cadhost/dxf/grouping.h"
 #include "cadhost/dxf/tag_reader.h"
+#include "cadhost/dxf/tag_writer.h"
 #include "tests/cadhost/dxf/dxf_fixture.h"
 
 namespace cadhost::dxf {
@@ -53,6 +54,36 @@ TEST(Grouping, RecordLayoutFindsAppDataSubclassesAndExtendedData) {
   ASSERT_EQ(layout.xdata.size(), 1u);
   EXPECT_EQ(layout.xdata[0].name, "Flags");
   EXPECT_EQ(layout.xdata[0].tags.last, line.last);
+}
+
+// An ASCII file's reader notes where its records begin, and sections and
+// records are split from that; a binary file's are found tag by tag. The
+// same drawing splits the same either way.
+TEST(Grouping, NotedRecordStartsSplitAsEveryTagDoes) {
+  const TagList ascii = fixture();
+  std::string bytes;
+  TagWriter(bytes, WriteFormat{FileFormat::Binary}).writeFile(ascii);
+  const TagList binary = readTags(bytes, "f.dxf");
+  ASSERT_NE(ascii.structureTags(), nullptr);
+  ASSERT_EQ(binary.structureTags(), nullptr);
+  ASSERT_EQ(binary.size(), ascii.size());
+  const auto sections = splitSections(ascii, "f.dxf");
+  const auto binarySections = splitSections(binary, "f.dxf");
+  ASSERT_EQ(binarySections.size(), sections.size());
+  for (std::size_t s = 0; s < sections.size(); ++s) {
+    SCOPED_TRACE(sections[s].name);
+    EXPECT_EQ(binarySections[s].name, sections[s].name);
+    EXPECT_EQ(binarySections[s].first, sections[s].first);
+    EXPECT_EQ(binarySections[s].bodyFirst, sections[s].bodyFirst);
+    EXPECT_EQ(binarySections[s].bodyLast, sections[s].bodyLast);
+    const auto records = splitRecords(ascii, sections[s].bodyFirst, sections[s].bodyLast);
+    const auto binaryRecords = splitRecords(binary, sections[s].bodyFirst, sections[s].bodyLast);
+    ASSERT_EQ(binaryRecords.size(), records.size());
+    for (std::size_t r = 0; r < records.size(); ++r) {
+      EXPECT_EQ(binaryRecords[r].first, records[r].first);
+      EXPECT_EQ(binaryRecords[r].last, records[r].last);
+    }
+  }
 }
 
 struct BrokenStructure {

@@ -154,6 +154,21 @@ TEST(AsciiTagReader, LargeFileReadInTwoHalvesIsWhatOneThreadReads) {
     }
     EXPECT_EQ(b.preamble(), a.preamble());
     EXPECT_EQ(b.trailer(), a.trailer());
+    // Both note where every record begins, each tag with group code 0 and no
+    // other, and where sections begin and end.
+    for (const TagList* list : {&a, &b}) {
+      std::vector<std::uint32_t> zeros;
+      std::vector<std::uint32_t> sectionMarks;
+      for (std::uint32_t i = 0; i < list->size(); ++i) {
+        if (list->code(i) != 0) continue;
+        zeros.push_back(i);
+        const std::string_view value = list->value(i);
+        if (value == "SECTION" || value == "ENDSEC" || value == "EOF") sectionMarks.push_back(i);
+      }
+      ASSERT_NE(list->structureTags(), nullptr);
+      EXPECT_EQ(*list->structureTags(), zeros);
+      EXPECT_EQ(*list->sectionTags(), sectionMarks);
+    }
   }
 }
 
