@@ -85,6 +85,7 @@ class AsciiTagReader {
     list_.rawEnd_ = static_cast<std::uint32_t>(read.pos);
     list_.structureTags_ = std::move(structure_.records);
     list_.sectionTags_ = std::move(structure_.sections);
+    list_.structureNames_ = std::move(structure_.names);
     list_.structureNoted_ = true;
   }
 
@@ -107,9 +108,11 @@ class AsciiTagReader {
   // positions they were read into.
   struct Structure {
     std::vector<std::uint32_t> records;
+    std::vector<std::uint64_t> names;
     std::vector<std::uint32_t> sections;
     void note(std::uint32_t index, std::string_view value) {
       records.push_back(index);
+      names.push_back(PackedName(value));
       if (value == "SECTION" || value == "ENDSEC" || value == "EOF") sections.push_back(index);
     }
   };
@@ -203,6 +206,7 @@ class AsciiTagReader {
     list_.refs_.extendInto(second.written);
     for (const std::uint32_t index : secondStructure.records)
       structure_.records.push_back(static_cast<std::uint32_t>(firstTags + index));
+    structure_.names.insert(structure_.names.end(), secondStructure.names.begin(), secondStructure.names.end());
     for (const std::uint32_t index : secondStructure.sections)
       structure_.sections.push_back(static_cast<std::uint32_t>(firstTags + index));
     return Stretch{secondRead.pos, first.line + secondRead.line, secondRead.ended};

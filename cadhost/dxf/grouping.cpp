@@ -115,18 +115,45 @@ std::vector<HeaderVariable> headerVariables(const TagList& tags, const Section& 
   return variables;
 }
 
+namespace {
+// Each record's name, packed: from the reader's notes where it noted the
+// record's 0 tag, else from the file's text.
+std::vector<std::uint64_t> packedNames(const TagList& tags, const std::vector<Record>& records) {
+  std::vector<std::uint64_t> names(records.size());
+  const std::vector<std::uint32_t>* noted = tags.structureTags();
+  const std::vector<std::uint64_t>* notedNames = tags.structureNames();
+  std::size_t k = 0;  // in `noted`: records come in file order
+  if (noted && !records.empty())
+    k = static_cast<std::size_t>(std::lower_bound(noted->begin(), noted->end(), records.front().first) - noted->begin());
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const std::uint32_t head = records[i].first;
+    while (noted && k < noted->size() && (*noted)[k] < head) ++k;
+    if (noted && k < noted->size() && (*noted)[k] == head) {
+      names[i] = (*notedNames)[k];
+    } else {
+      if (i + kPrefetchRecords < records.size()) tags.prefetchValue(records[i + kPrefetchRecords].first);
+      names[i] = PackedName(tags.value(head));
+    }
+  }
+  return names;
+}
+}  // namespace
+
 std::vector<EntityGroup> groupEntities(const TagList& tags, const std::vector<Record>& records) {
+  static constexpr std::uint64_t kInsert = PackedName("INSERT"), kAttrib = PackedName("ATTRIB"),
+                                 kPolyline = PackedName("POLYLINE"), kVertex = PackedName("VERTEX"),
+                                 kSeqEnd = PackedName("SEQEND");
+  const std::vector<std::uint64_t> names = packedNames(tags, records);
   std::vector<EntityGroup> groups;
   groups.reserve(records.size());
   for (std::size_t i = 0; i < records.size(); ++i) {
-    if (i + kPrefetchRecords < records.size()) tags.prefetchValue(records[i + kPrefetchRecords].first);
     EntityGroup group{records[i], {}};
-    const std::string_view type = tags.value(records[i].first);
-    const std::string_view child = type == "INSERT" ? "ATTRIB" : type == "POLYLINE" ? "VERTEX" : "";
-    if (!child.empty()) {
+    const std::uint64_t type = names[i];
+    const std::uint64_t child = type == kInsert ? kAttrib : type == kPolyline ? kVertex : 0;
+    if (child != 0) {
       const std::size_t first = i + 1;
-      while (i + 1 < records.size() && tags.value(records[i + 1].first) == child) ++i;
-      if (i + 1 < records.size() && tags.value(records[i + 1].first) == "SEQEND") ++i;
+      while (i + 1 < records.size() && names[i + 1] == child) ++i;
+      if (i + 1 < records.size() && names[i + 1] == kSeqEnd) ++i;
       group.children = std::span<const Record>(records).subspan(first, i + 1 - first);
     }
     groups.push_back(group);

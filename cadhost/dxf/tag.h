@@ -51,6 +51,20 @@ struct SourceBytes {
   static SourceBytes of(std::string text);
 };
 
+// A record's name (the value of its 0 tag: "INSERT", "ATTRIB", "SEQEND")
+// in eight bytes, so that passes over every record of a file compare names
+// without reading the file's text: a name of up to eight bytes, padded with
+// zeros; any longer name, or one holding a zero byte, packs as kLongName,
+// never as one of the short names a pass looks for.
+inline constexpr std::uint64_t kLongName = ~std::uint64_t{0};
+constexpr std::uint64_t PackedName(std::string_view name) {
+  if (name.size() > 8 || name.find('\0') != std::string_view::npos) return kLongName;
+  std::uint64_t packed = 0;
+  for (std::size_t i = 0; i < name.size(); ++i)
+    packed |= std::uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
+  return packed;
+}
+
 // Owns a DXF file's bytes and the position of every tag in them. No tag
 // allocates: values are views into the file (ASCII) or into one text arena that
 // holds the binary values in their ASCII form. The raw byte span of any run of
@@ -83,6 +97,9 @@ class TagList {
   // asked one by one.
   const std::vector<std::uint32_t>* structureTags() const { return structureNoted_ ? &structureTags_ : nullptr; }
   const std::vector<std::uint32_t>* sectionTags() const { return structureNoted_ ? &sectionTags_ : nullptr; }
+  // The value of each tag in structureTags(), packed (see PackedName): the
+  // records' names, compared without reading the file's text again.
+  const std::vector<std::uint64_t>* structureNames() const { return structureNoted_ ? &structureNames_ : nullptr; }
   // Whatever follows the last tag (blank lines after EOF, for example).
   std::string_view trailer() const { return std::string_view(bytes_).substr(rawEnd_); }
   // The bytes before the first tag: a binary file's sentinel, a byte-order mark.
@@ -116,6 +133,7 @@ class TagList {
   std::uint32_t rawEnd_ = 0;  // end of the last tag's raw form
   std::vector<std::uint32_t> structureTags_;  // see structureTags()
   std::vector<std::uint32_t> sectionTags_;
+  std::vector<std::uint64_t> structureNames_;
   bool structureNoted_ = false;
 
   // Where the raw form of tag i begins.

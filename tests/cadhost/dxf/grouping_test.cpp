@@ -83,7 +83,24 @@ TEST(Grouping, NotedRecordStartsSplitAsEveryTagDoes) {
       EXPECT_EQ(binaryRecords[r].first, records[r].first);
       EXPECT_EQ(binaryRecords[r].last, records[r].last);
     }
+    const auto groups = groupEntities(ascii, records);
+    const auto binaryGroups = groupEntities(binary, binaryRecords);
+    ASSERT_EQ(binaryGroups.size(), groups.size());
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+      EXPECT_EQ(binaryGroups[g].head.first, groups[g].head.first);
+      EXPECT_EQ(binaryGroups[g].children.size(), groups[g].children.size());
+    }
   }
+}
+
+// Names pack one for one up to eight bytes; longer ones, or ones holding a
+// zero byte, pack to a value no short name has.
+TEST(Grouping, PackedNamesTellShortNamesApart) {
+  EXPECT_NE(PackedName("ATTRIB"), PackedName("ATTRIBS"));
+  EXPECT_NE(PackedName("POLYLINE"), PackedName("POLYLINES"));
+  EXPECT_EQ(PackedName("POLYLINES"), kLongName);
+  EXPECT_EQ(PackedName(std::string_view("ATTRIB\0\0", 8)), kLongName);
+  EXPECT_NE(PackedName(""), PackedName("A"));
 }
 
 struct BrokenStructure {

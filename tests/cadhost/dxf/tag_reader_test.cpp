@@ -158,15 +158,18 @@ TEST(AsciiTagReader, LargeFileReadInTwoHalvesIsWhatOneThreadReads) {
     // other, and where sections begin and end.
     for (const TagList* list : {&a, &b}) {
       std::vector<std::uint32_t> zeros;
+      std::vector<std::uint64_t> names;
       std::vector<std::uint32_t> sectionMarks;
       for (std::uint32_t i = 0; i < list->size(); ++i) {
         if (list->code(i) != 0) continue;
         zeros.push_back(i);
         const std::string_view value = list->value(i);
+        names.push_back(PackedName(value));
         if (value == "SECTION" || value == "ENDSEC" || value == "EOF") sectionMarks.push_back(i);
       }
       ASSERT_NE(list->structureTags(), nullptr);
       EXPECT_EQ(*list->structureTags(), zeros);
+      EXPECT_EQ(*list->structureNames(), names);
       EXPECT_EQ(*list->sectionTags(), sectionMarks);
     }
   }
