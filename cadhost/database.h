@@ -120,6 +120,16 @@ class Database {
     __builtin_prefetch(&entity.container);
     __builtin_prefetch(reinterpret_cast<const char*>(&entity.data) + sizeof(EntityData) - 1);
   }
+  // Calls `visit` with each id in turn, the record of the id a few further
+  // on fetched meanwhile (see Prefetch).
+  template <class Visit>
+  void VisitFetchingAhead(const std::vector<EntityId>& ids, Visit visit) const {
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      if (i + kAhead < ids.size()) Prefetch(ids[i + kAhead]);
+      visit(ids[i]);
+    }
+  }
   // Appends an entity to a block container's list; a zero handle gets a new
   // one, a zero owner becomes the container's BLOCK_RECORD handle. Throws
   // std::invalid_argument when the handle is in use. The entity is moved

@@ -235,12 +235,6 @@ void Drawing::RecordAdditions(const Sizes& before) {
 
 // ---- indexes ----------------------------------------------------------------
 
-namespace {
-// How many records ahead indexing many entities fetches: each entry is made
-// from its record, and a large drawing's records are far apart in memory.
-constexpr std::size_t kIndexFetchAhead = 8;
-}  // namespace
-
 SelectionIndex& Drawing::index() {
   if (!index_) {
     index_ = std::make_unique<SelectionIndex>([this](EntityId id) { return IndexExtents(id); });
@@ -249,11 +243,11 @@ SelectionIndex& Drawing::index() {
     for (std::uint32_t b = 1; b <= db_->BlockCount(); ++b) {
       const BlockDefinition& block = db_->Block(BlockId{b});
       if (!block.layout || block.erased) continue;
-      const std::vector<EntityId>& ids = block.entities;
-      for (std::size_t i = 0; i < ids.size(); ++i) {
-        if (i + kIndexFetchAhead < ids.size()) db_->Prefetch(ids[i + kIndexFetchAhead]);
-        if (!db_->At(ids[i]).erased) index_->Add(IndexEntry(ids[i]));
-      }
+      // Each entry is made from its record, and a large drawing's records
+      // are far apart in memory.
+      db_->VisitFetchingAhead(block.entities, [&](EntityId id) {
+        if (!db_->At(id).erased) index_->Add(IndexEntry(id));
+      });
     }
   }
   FlushReindex();
@@ -277,11 +271,10 @@ void Drawing::Reindex(EntityId id) {
 
 void Drawing::FlushReindex() {
   // Each entry is made from the entity as it is now, whatever changed it since.
-  for (std::size_t i = 0; i < pendingReindex_.size(); ++i) {
-    if (i + kIndexFetchAhead < pendingReindex_.size()) db_->Prefetch(pendingReindex_[i + kIndexFetchAhead]);
-    pendingFlags_[pendingReindex_[i].value] = false;
-    ReindexNow(pendingReindex_[i]);
-  }
+  db_->VisitFetchingAhead(pendingReindex_, [&](EntityId id) {
+    pendingFlags_[id.value] = false;
+    ReindexNow(id);
+  });
   pendingReindex_.clear();
 }
 

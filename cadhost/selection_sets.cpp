@@ -80,11 +80,6 @@ bool SelectionFilterCheck::Accepts(EntityId id) const {
 
 // ---- one set ----------------------------------------------------------------
 
-namespace {
-// How many records ahead a loop over a selection's entities fetches.
-constexpr std::size_t kFetchAhead = 8;
-}  // namespace
-
 class HostSelectionSet : public cad::SelectionSet {
  public:
   HostSelectionSet(std::weak_ptr<HostDocument> document, HostSelectionSets* owner, std::string name)
@@ -177,10 +172,7 @@ class HostSelectionSet : public cad::SelectionSet {
     const std::vector<EntityId> live = Live();
     drawing.journal().StartMark();
     try {
-      for (std::size_t i = 0; i < live.size(); ++i) {
-        if (i + kFetchAhead < live.size()) drawing.db().Prefetch(live[i + kFetchAhead]);
-        drawing.EraseEntity(live[i]);
-      }
+      drawing.db().VisitFetchingAhead(live, [&](EntityId id) { drawing.EraseEntity(id); });
     } catch (...) {
       drawing.journal().CancelMark();
       throw;
@@ -222,10 +214,9 @@ class HostSelectionSet : public cad::SelectionSet {
     if (!live_.valid || live_.erasureVersion != drawing.ErasureVersion()) {
       const Database& db = drawing.db();
       live_.ids.clear();
-      for (std::size_t i = 0; i < ids_.size(); ++i) {
-        if (i + kFetchAhead < ids_.size()) db.Prefetch(ids_[i + kFetchAhead]);
-        if (!db.At(ids_[i]).erased) live_.ids.push_back(ids_[i]);
-      }
+      db.VisitFetchingAhead(ids_, [&](EntityId id) {
+        if (!db.At(id).erased) live_.ids.push_back(id);
+      });
       live_.erasureVersion = drawing.ErasureVersion();
       live_.valid = true;
     }
@@ -270,12 +261,9 @@ class HostSelectionSet : public cad::SelectionSet {
       }
       // The candidates lie all over a large drawing's records: each is fetched
       // a few ahead of its check, so that the checks wait on memory together.
-      const std::vector<EntityId>& listed = drawing.index().Listed(key, check.IndexedValue());
-      const Database& db = drawing.db();
-      for (std::size_t i = 0; i < listed.size(); ++i) {
-        if (i + kFetchAhead < listed.size()) db.Prefetch(listed[i + kFetchAhead]);
-        if (check.Accepts(listed[i])) found.push_back(listed[i]);
-      }
+      drawing.db().VisitFetchingAhead(drawing.index().Listed(key, check.IndexedValue()), [&](EntityId id) {
+        if (check.Accepts(id)) found.push_back(id);
+      });
       return found;
     }
     const Database& db = drawing.db();

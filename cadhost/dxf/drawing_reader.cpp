@@ -240,24 +240,19 @@ class DrawingReader {
                                                     file_.get());
     // A part's list is made as large as its records first: grown record by
     // record, it moved every record it held each time it grew.
-    auto reserveFor = [&](std::size_t part, std::vector<Entity>& into) {
-      std::size_t records = 0;
-      for (const EntityGroup& group : groupsOf(part)) records += 1 + group.children.size();
-      into.reserve(records);
-    };
-    const MakePart<std::vector<Entity>> parseOnThisThread = [&](std::size_t part, std::vector<Entity>& into) {
-      reserveFor(part, into);
-      for (const EntityGroup& group : groupsOf(part)) parseGroup(file_, group, into);
-    };
-    const MakePart<std::vector<Entity>> parseOnWorker = [&](std::size_t part, std::vector<Entity>& into) {
-      reserveFor(part, into);
-      for (const EntityGroup& group : groupsOf(part)) parseGroup(workerFile, group, into);
+    auto parseWith = [&](const std::shared_ptr<const TagList>& file) -> MakePart<std::vector<Entity>> {
+      return [&](std::size_t part, std::vector<Entity>& into) {
+        std::size_t records = 0;
+        for (const EntityGroup& group : groupsOf(part)) records += 1 + group.children.size();
+        into.reserve(records);
+        for (const EntityGroup& group : groupsOf(part)) parseGroup(file, group, into);
+      };
     };
     std::size_t handed = 0;
     // This thread adds every record to the drawing, which costs about what
     // parsing half of them does: it parses one part in three, the worker two.
     constexpr std::size_t kOneInThree = 3;
-    makePartsOnTwoThreads<std::vector<Entity>>(parts, parseOnThisThread, parseOnWorker, [&](std::vector<Entity>& parsed) {
+    makePartsOnTwoThreads<std::vector<Entity>>(parts, parseWith(file_), parseWith(workerFile), [&](std::vector<Entity>& parsed) {
       std::span<Entity> rest(parsed);
       for (const EntityGroup& group : groupsOf(handed)) {
         const std::size_t count = 1 + group.children.size();
@@ -323,11 +318,6 @@ class DrawingReader {
     return id;
   }
 
-  // R12 files may lack the layout blocks; the host needs both spaces.
-  // Many writers put entities on layers their LAYER table does not list, or
-  // write no TABLES section at all. A CAD program's loader makes such layers,
-  // with the default colour and linetype; so does this one, so that every
-  // entity's layer exists and is written to the table on save.
   // Notes the layer an entity just added names, the first time it is named.
   // Noted while the entity is at hand: a pass over every record afterwards
   // read a large drawing's records from memory once more.
@@ -338,6 +328,11 @@ class DrawingReader {
     if (notedLayers_.insert(name).second) namedLayers_.push_back(name);
   }
 
+  // R12 files may lack the layout blocks; the host needs both spaces.
+  // Many writers put entities on layers their LAYER table does not list, or
+  // write no TABLES section at all. A CAD program's loader makes such layers,
+  // with the default colour and linetype; so does this one, so that every
+  // entity's layer exists and is written to the table on save.
   void addLayersNamedOnlyByEntities() {
     for (const std::string* named : namedLayers_) {
       const std::string& name = *named;

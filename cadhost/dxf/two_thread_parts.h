@@ -35,14 +35,14 @@ template <class Part>
 class WorkerParts {
  public:
   // The worker's loop: every part of its share, in order, never more than
-  // `ahead` waiting.
-  void makeAll(std::size_t parts, Share share, std::size_t ahead, const MakePart<Part>& make) {
+  // a period's worth waiting.
+  void makeAll(std::size_t parts, Share share, const MakePart<Part>& make) {
     for (std::size_t part = 0; part < parts; ++part) {
       if (share.here(part)) continue;
       std::unique_ptr<Part> into;
       {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return stopped_ || ready_.size() < ahead; });
+        changed_.wait(lock, [&] { return stopped_ || ready_.size() < share.period; });
         if (stopped_) return;
         if (spare_.empty()) {
           into = std::make_unique<Part>();
@@ -127,7 +127,7 @@ void makePartsOnTwoThreads(std::size_t parts, const MakePart<Part>& here, const 
   WorkerParts<Part> workerParts;
   std::thread worker;
   try {
-    worker = std::thread([&] { workerParts.makeAll(parts, share, share.period, there); });
+    worker = std::thread([&] { workerParts.makeAll(parts, share, there); });
   } catch (const std::system_error&) {
     // No thread to be had: every part is made here, in order.
     Part into;
