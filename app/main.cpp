@@ -1,4 +1,5 @@
-// The `cindral` command: the desktop program, or a scripted run with --script.
+// The `cindral` command: a scripted run with --script, or the desktop program
+// (started as `cindral-desktop`, the same main built with the desktop in it).
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -11,6 +12,8 @@
 
 #ifdef CINDRAL_HAS_DESKTOP
 #include "app/desktop_mode.h"
+#else
+#include "app/desktop_launch.h"
 #endif
 
 int main(int argc, char** argv) {
@@ -42,8 +45,10 @@ int main(int argc, char** argv) {
     std::fflush(nullptr);
     std::_Exit(status);
   }
-#ifdef CINDRAL_HAS_DESKTOP
+#if defined(CINDRAL_HAS_DESKTOP)
   return app::RunDesktop(options, argc, argv);
+#elif defined(CINDRAL_DESKTOP_PROGRAM)
+  return app::StartDesktopProgram(CINDRAL_DESKTOP_PROGRAM, argv);
 #else
   std::cerr << "cindral: the desktop program is not built in this build; use --script FILE\n";
   return 1;

@@ -273,4 +273,26 @@ TEST_F(CindralScriptTest, HelpVersionAndBadOptions) {
   EXPECT_NE(missing.err.find("missing-drawing.dxf"), std::string::npos) << missing.err;
 }
 
+// The command starts the desktop program beside it, whatever folder it was
+// called from; alone in a folder, it names the program it could not start.
+TEST_F(CindralScriptTest, TheCommandStartsTheDesktopProgramBesideIt) {
+  const fs::path desktop = CINDRAL_BINARY_DIR "/app/cindral-desktop";
+  if (!fs::exists(desktop)) GTEST_SKIP() << "built without the desktop";
+  const std::string noDisplay = "cd '" + folder_.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ";
+  const auto run = [&](const fs::path& binary) {
+    const int raw = std::system((noDisplay + "'" + binary.string() + "' drawing.dxf 2> err.txt").c_str());
+    return std::pair(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadAll(folder_ / "err.txt"));
+  };
+  const auto [started, startedSays] = run(CINDRAL_BINARY_DIR "/app/cindral");
+  EXPECT_EQ(started, 2);
+  EXPECT_NE(startedSays.find("no display"), std::string::npos) << startedSays;
+
+  fs::copy_file(CINDRAL_BINARY_DIR "/app/cindral", folder_ / "cindral");
+  const auto [alone, aloneSays] = run(folder_ / "cindral");
+  EXPECT_EQ(alone, 1);
+  EXPECT_NE(aloneSays.find("cannot start the desktop program " + (folder_ / "cindral-desktop").string() + ": "),
+            std::string::npos)
+      << aloneSays;
+}
+
 }  // namespace
