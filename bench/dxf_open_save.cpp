@@ -255,4 +255,17 @@ void BM_SaveAllAttributesChangedToFile(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveAllAttributesChangedToFile)->Unit(benchmark::kMillisecond);
 
+// The drawing as a replacement run leaves it: every entity made by the host,
+// so that each is written from its typed fields alone (no source to copy).
+void BM_SaveHostMadeRecords(benchmark::State& state) {
+  auto db = readDrawingFile(drawingFile().string());
+  for (std::uint32_t i = 1; i <= db->EntityCount(); ++i) {
+    Entity& entity = db->At(EntityId{i});
+    entity.source.reset();
+    entity.modified = true;
+  }
+  TimeWriteToString(state, *db);
+}
+BENCHMARK(BM_SaveHostMadeRecords)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -1,16 +1,10 @@
 #include "cadhost/dxf/tag_buffer.h"
 
-#include "cadhost/dxf/values.h"
-
 namespace cadhost::dxf {
 
 std::string_view TagBuffer::value(std::size_t i) const {
   const Entry& entry = entries_[i];
-  if (entry.real) {
-    realText_.clear();
-    appendDouble(realText_, entry.number);
-    return realText_;
-  }
+  if (entry.real) return realTexts_.text(entry.number);
   const std::uint32_t begin = i == 0 ? 0 : entries_[i - 1].end;
   return std::string_view(text_).substr(begin, entry.end - begin);
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cadhost/dxf/real_text_memo.h"
 #include "cadhost/dxf/tag.h"
 
 namespace cadhost::dxf {
@@ -55,7 +56,7 @@ class TagBuffer {
   };
   std::vector<Entry> entries_;
   std::string text_;
-  mutable std::string realText_;
+  mutable RealTextMemo realTexts_;
 };
 
 }  // namespace cadhost::dxf

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace cadhost::dxf {
 
@@ -35,18 +36,25 @@ int toInt(std::string_view text, int fallback) {
   return value;
 }
 
-void appendDouble(std::string& out, double value) {
+char* writeDouble(char* out, double value) {
   if (value == 0.0) {  // also turns -0 into 0
-    out += "0.0";
-    return;
+    std::memcpy(out, "0.0", 3);
+    return out + 3;
   }
-  char buffer[32];
-  char* end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-  out.append(buffer, end);
+  char* end = std::to_chars(out, out + kMaxDoubleText, value).ptr;
   // Other programs expect a decimal point in a real value. A plain loop:
   // find_first_of searches the set once for every character, and a save
   // formats millions of reals.
-  if (std::none_of(buffer, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; })) out += ".0";
+  if (std::none_of(out, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; })) {
+    std::memcpy(end, ".0", 2);
+    end += 2;
+  }
+  return end;
+}
+
+void appendDouble(std::string& out, double value) {
+  char buffer[kMaxDoubleText];
+  out.append(buffer, writeDouble(buffer, value));
 }
 
 std::string formatDouble(double value) {

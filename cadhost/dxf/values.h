@@ -1,6 +1,7 @@
 // Numbers in DXF value text, read leniently and written so they read back exactly.
 #pragma once
 
+#include <cstddef>
 #include <numbers>
 #include <string>
 #include <string_view>
@@ -15,6 +16,12 @@ int toInt(std::string_view text, int fallback = 0);
 std::string formatDouble(double value);
 // The same text, appended to `out`.
 void appendDouble(std::string& out, double value);
+// Room for any such text: at most 24 characters from the shortest form, and
+// ".0" after a whole number.
+inline constexpr std::size_t kMaxDoubleText = 26;
+// The same text, written at `out` (room for kMaxDoubleText characters); the
+// end of what was written.
+char* writeDouble(char* out, double value);
 
 // DXF stores angles in degrees; the host works in radians.
 inline double degreesToRadians(double degrees) { return degrees * std::numbers::pi / 180.0; }

@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <random>
 
 #include "cadhost/dxf/entity_fields.h"
 #include "cadhost/dxf/group_codes.h"
+#include "cadhost/dxf/tag_buffer.h"
+#include "cadhost/dxf/values.h"
 
 namespace cadhost::dxf {
 namespace {
@@ -116,6 +120,35 @@ TEST(EntityFields, OutOfRangeAlignmentIsHeldAsTheNearestAndADirectionAsRead) {
   EXPECT_EQ(text.generation, 4);
   EXPECT_EQ(text.normal.point(), (Point{0.6, 0.0, 0.8}));
   EXPECT_TRUE(std::signbit(text.normal->y));
+}
+
+// A record's reals are formatted when their text is asked for, through a
+// table of texts formatted before: each text must be the one for its own
+// value, however many reals share the table's places.
+TEST(TagBuffer, EveryRealReadsAsItsOwnShortestText) {
+  const std::pair<double, const char*> exact[] = {
+      {1.0, "1.0"}, {-0.0, "0.0"}, {0.3, "0.3"}, {-12.5, "-12.5"}, {1e-7, "1e-07"}, {123456789.0, "123456789.0"},
+      {274.95886283158103, "274.95886283158103"}, {std::numeric_limits<double>::max(), "1.7976931348623157e+308"}};
+  std::vector<double> values;
+  for (const auto& [value, text] : exact) values.push_back(value);
+  std::mt19937_64 random(17);
+  std::uniform_real_distribution<double> coordinate(-5000.0, 5000.0);
+  for (int i = 0; i < 5000; ++i) values.push_back(i % 3 == 0 ? std::round(coordinate(random)) : coordinate(random));
+  TagBuffer buffer;
+  for (int pass = 0; pass < 2; ++pass) {  // the second pass finds most texts made already
+    for (double value : values) buffer.addReal(10, value);  // a point's x
+  }
+  for (std::size_t i = 0; i < buffer.size(); ++i) {
+    const double value = buffer.real(i);
+    ASSERT_EQ(buffer.value(i), formatDouble(value)) << i;
+    if (i < std::size(exact)) {
+      EXPECT_EQ(buffer.value(i), exact[i].second);
+    }
+  }
+  // Backwards, so that a place last filled by a later real is asked for again.
+  for (std::size_t i = buffer.size(); i-- > 0;) {
+    ASSERT_EQ(buffer.value(i), formatDouble(buffer.real(i))) << i;
+  }
 }
 
 }  // namespace
