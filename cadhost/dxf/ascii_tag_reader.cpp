@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cadhost/dxf/error.h"
+#include "cadhost/dxf/line_feeds.h"
 #include "cadhost/dxf/tag_reader.h"
 
 namespace cadhost::dxf {
@@ -29,26 +30,6 @@ bool blank(std::string_view text) {
   for (char c : text)
     if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
   return true;
-}
-
-// The number of line feeds in `text`, eight bytes at a time: one pass over a
-// large file, where a call per line would cost more than the reading itself.
-std::size_t countLineFeeds(std::string_view text) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
-  std::size_t count = 0;
-  std::size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + i, 8);
-    const std::uint64_t x = word ^ (kOnes * '\n');  // zero bytes where the line feeds are
-    // High bit set in each byte of x that is not zero, exactly.
-    const std::uint64_t nonZero = ((x & kLow7) + kLow7) | x;
-    // One in the low bit of each such byte; the multiplication sums them in the top byte.
-    count += static_cast<std::size_t>((((~nonZero & (kOnes << 7)) >> 7) * kOnes) >> 56);
-  }
-  for (; i < text.size(); ++i) count += text[i] == '\n' ? 1 : 0;
-  return count;
 }
 
 }  // namespace

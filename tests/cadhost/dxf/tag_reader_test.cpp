@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
+#include <string>
 #include <variant>
 
 #include "cadhost/dxf/error.h"
+#include "cadhost/dxf/line_feeds.h"
 #include "cadhost/dxf/tag_reader.h"
 #include "cadhost/dxf/tag_writer.h"
 #include "tests/cadhost/dxf/dxf_fixture.h"
@@ -281,6 +284,28 @@ TEST(OptionalTags, NoneStaysApartFromEmptyTagsAndFromASpan) {
   span.reset();
   EXPECT_FALSE(span);
   EXPECT_TRUE(copy);
+}
+
+// Line feeds are counted sixteen bytes at a time, each place of a block
+// counting to 255 before the places are summed: lengths around a block and
+// around 255 blocks, line feeds at every place, and none at all.
+TEST(LineFeeds, CountedAcrossBlocksAndLaneSums) {
+  std::mt19937 random(5);
+  for (const std::size_t length : {0u, 1u, 15u, 16u, 17u, 255u * 16u - 1u, 255u * 16u, 255u * 16u + 1u, 255u * 16u * 3u + 7u}) {
+    EXPECT_EQ(countLineFeeds(std::string(length, '\n')), length) << length;
+    EXPECT_EQ(countLineFeeds(std::string(length, 'x')), 0u) << length;
+    std::string mixed(length, 'x');
+    std::size_t feeds = 0;
+    for (char& c : mixed) {
+      if (random() % 3 == 0) {
+        c = '\n';
+        ++feeds;
+      } else if (random() % 7 == 0) {
+        c = static_cast<char>(0x8A);  // a byte whose low bits are a line feed's
+      }
+    }
+    EXPECT_EQ(countLineFeeds(mixed), feeds) << length;
+  }
 }
 
 }  // namespace
