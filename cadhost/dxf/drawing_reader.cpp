@@ -218,13 +218,13 @@ class DrawingReader {
     file_->releasePositionsBefore(s.bodyLast);
   }
 
-  // A large drawing's entities are parsed in parts of a thousand groups on
+  // A large drawing's entities are parsed in parts of five hundred groups on
   // two threads (see makePartsOnTwoThreads) and added to the drawing on this
   // one, in file order. Parsing a record reads only its own tags and the
   // file's text encoding; adding it is what touches the drawing. Positions
-  // are released only before the part being added, and the worker's parts
-  // lie after it.
-  static constexpr std::size_t kGroupsPerPart = 1024;
+  // are released only before the part being added, and the parts being
+  // parsed lie after it.
+  static constexpr std::size_t kGroupsPerPart = 512;
 
   void readEntitiesOnTwoThreads(const std::vector<EntityGroup>& groups) {
     const std::size_t parts = (groups.size() + kGroupsPerPart - 1) / kGroupsPerPart;
@@ -249,9 +249,8 @@ class DrawingReader {
       };
     };
     std::size_t handed = 0;
-    // This thread adds every record to the drawing, which costs about what
-    // parsing half of them does: it parses one part in three, the worker two.
-    constexpr std::size_t kOneInThree = 3;
+    // This thread also adds every record to the drawing, so the worker
+    // parses more of the parts.
     makePartsOnTwoThreads<std::vector<Entity>>(parts, parseWith(file_), parseWith(workerFile), [&](std::vector<Entity>& parsed) {
       std::span<Entity> rest(parsed);
       for (const EntityGroup& group : groupsOf(handed)) {
@@ -261,7 +260,7 @@ class DrawingReader {
       }
       parsed.clear();
       ++handed;
-    }, kOneInThree);
+    });
   }
 
   // The group's head, then its children, as entities.

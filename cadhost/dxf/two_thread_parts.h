@@ -3,9 +3,9 @@
 
 #include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -22,64 +22,70 @@ using MakePart = std::function<void(std::size_t part, Part& into)>;
 
 namespace two_thread_parts_detail {
 
-// Which thread makes which part: the calling thread every `period`-th part
-// from the first, the worker the others.
-struct Share {
-  std::size_t period = 2;
-  bool here(std::size_t part) const { return part % period == 0; }
-};
-
-// The parts the worker made, waiting to be handed on, and the parts handed
-// on already, to be filled again.
+// The parts of one run as the two threads take them: each thread takes the
+// first part nobody has taken, so that whichever thread is quicker makes
+// more of them, and a thread that cannot go on (this one waiting for the
+// part it hands on next) makes a later part meanwhile. No part is taken
+// more than `ahead` parts past the next one to hand on, which bounds what
+// waits in memory. Made parts wait here until they are handed on, in order.
 template <class Part>
-class WorkerParts {
+class SharedParts {
  public:
-  // The worker's loop: every part of its share, in order, never more than
-  // a period's worth waiting.
-  void makeAll(std::size_t parts, Share share, const MakePart<Part>& make) {
-    for (std::size_t part = 0; part < parts; ++part) {
-      if (share.here(part)) continue;
+  SharedParts(std::size_t parts, std::size_t ahead) : parts_(parts), ahead_(ahead) {}
+
+  // The worker's loop: parts taken in turn until none is left, the run
+  // stops, or a part fails.
+  void makeAll(const MakePart<Part>& make) {
+    for (;;) {
+      std::size_t part = 0;
       std::unique_ptr<Part> into;
       {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return stopped_ || ready_.size() < share.period; });
-        if (stopped_) return;
-        if (spare_.empty()) {
-          into = std::make_unique<Part>();
-        } else {
-          into = std::move(spare_.back());
-          spare_.pop_back();
-        }
+        changed_.wait(lock, [&] { return stopped_ || failure_ || next_ >= parts_ || mayTake(); });
+        if (stopped_ || failure_ || next_ >= parts_) return;
+        part = next_++;
+        into = spareLocked();
       }
-      try {
-        make(part, *into);
-      } catch (...) {
-        const std::lock_guard lock(mutex_);
-        failure_ = std::current_exception();
-        changed_.notify_all();
-        return;
-      }
+      if (!makeInto(make, part, *into)) return;
       const std::lock_guard lock(mutex_);
-      ready_.push_back(std::move(into));
+      made_.emplace(part, std::move(into));
       changed_.notify_all();
     }
   }
 
-  // The worker's next part, waiting for it; throws the worker's failure
-  // instead once every part it finished was taken.
-  std::unique_ptr<Part> next() {
+  // The part to hand on next (`part`), made by either thread. While it is
+  // not made yet, this thread makes the next part nobody has taken, with
+  // `make`, or waits. Throws a part's failure once every part before it
+  // was taken from here.
+  std::unique_ptr<Part> next(std::size_t part, const MakePart<Part>& make) {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return failure_ || !ready_.empty(); });
-    if (ready_.empty()) std::rethrow_exception(failure_);
-    std::unique_ptr<Part> part = std::move(ready_.front());
-    ready_.pop_front();
-    changed_.notify_all();
-    return part;
+    for (;;) {
+      if (const auto found = made_.find(part); found != made_.end()) {
+        std::unique_ptr<Part> ready = std::move(found->second);
+        made_.erase(found);
+        return ready;
+      }
+      if (failure_ && failedPart_ == part) std::rethrow_exception(failure_);
+      if (!failure_ && next_ < parts_ && mayTake()) {
+        const std::size_t taken = next_++;
+        std::unique_ptr<Part> into = spareLocked();
+        lock.unlock();
+        const bool made = makeInto(make, taken, *into);
+        lock.lock();
+        if (made) made_.emplace(taken, std::move(into));
+        continue;
+      }
+      changed_.wait(lock);
+    }
   }
 
-  void giveBack(std::unique_ptr<Part> emptied) {
+  // A part handed on: the parts after it may be taken, and its object is
+  // kept to be filled again.
+  void handedOn(std::unique_ptr<Part> emptied) {
     const std::lock_guard lock(mutex_);
+    ++handed_;
     spare_.push_back(std::move(emptied));
+    changed_.notify_all();
   }
 
   void stop() {
@@ -89,18 +95,49 @@ class WorkerParts {
   }
 
  private:
+  bool mayTake() const { return next_ < handed_ + ahead_; }
+
+  std::unique_ptr<Part> spareLocked() {
+    if (spare_.empty()) return std::make_unique<Part>();
+    std::unique_ptr<Part> part = std::move(spare_.back());
+    spare_.pop_back();
+    return part;
+  }
+
+  // Makes a part; a failure is kept (the earliest part's, if both threads
+  // fail) and stops the taking of further parts.
+  bool makeInto(const MakePart<Part>& make, std::size_t part, Part& into) {
+    try {
+      make(part, into);
+      return true;
+    } catch (...) {
+      const std::lock_guard lock(mutex_);
+      if (!failure_ || part < failedPart_) {
+        failure_ = std::current_exception();
+        failedPart_ = part;
+      }
+      changed_.notify_all();
+      return false;
+    }
+  }
+
+  const std::size_t parts_;
+  const std::size_t ahead_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::deque<std::unique_ptr<Part>> ready_;
+  std::size_t next_ = 0;    // the first part nobody has taken
+  std::size_t handed_ = 0;  // parts handed on
+  std::map<std::size_t, std::unique_ptr<Part>> made_;  // made, not handed on yet
   std::vector<std::unique_ptr<Part>> spare_;
   std::exception_ptr failure_;
+  std::size_t failedPart_ = 0;
   bool stopped_ = false;
 };
 
 // Stops and joins the worker however the calling thread leaves.
 template <class Part>
 struct WorkerGuard {
-  WorkerParts<Part>& parts;
+  SharedParts<Part>& parts;
   std::thread& worker;
   ~WorkerGuard() {
     parts.stop();
@@ -110,44 +147,39 @@ struct WorkerGuard {
 
 }  // namespace two_thread_parts_detail
 
-// Makes every `period`-th part from the first (part 0, 2, 4 ... by default)
-// with `here` on this thread, and the other parts with `there` on a worker
-// that keeps up to `period` parts ahead, and hands every part to `hand` on
-// this thread in part order; `hand` leaves the part ready to be filled
-// again. Where handing a part on costs about as much as making one, a
-// period of 3 gives the worker two parts in three, so both threads finish
-// together. A failure of either side stops both and is thrown here after
-// the parts before it were handed on. Without a thread to be had, every
-// part is made here.
+// Makes parts 0 to `parts` - 1, each once, with `here` on this thread or
+// `there` on a worker, whichever thread takes it first, and hands every part
+// to `hand` on this thread in part order; `hand` leaves the part ready to be
+// filled again. The shares follow the threads' speeds: where handing a part
+// on costs about as much as making one, the worker makes about two parts in
+// three. A failure of either side stops both and is thrown here after the
+// parts before it were handed on. Without a thread to be had, every part is
+// made here.
 template <class Part>
 void makePartsOnTwoThreads(std::size_t parts, const MakePart<Part>& here, const MakePart<Part>& there,
-                           const std::function<void(Part&)>& hand, std::size_t period = 2) {
+                           const std::function<void(Part&)>& hand) {
   using namespace two_thread_parts_detail;
-  const Share share{period < 2 ? 2 : period};
-  WorkerParts<Part> workerParts;
+  // A part being handed on, one being made on each thread, and one more
+  // ready for whichever finishes first.
+  constexpr std::size_t kAhead = 4;
+  SharedParts<Part> shared(parts, kAhead);
   std::thread worker;
   try {
-    worker = std::thread([&] { workerParts.makeAll(parts, share, there); });
+    worker = std::thread([&] { shared.makeAll(there); });
   } catch (const std::system_error&) {
     // No thread to be had: every part is made here, in order.
     Part into;
     for (std::size_t part = 0; part < parts; ++part) {
-      (share.here(part) ? here : there)(part, into);
+      here(part, into);
       hand(into);
     }
     return;
   }
-  const WorkerGuard<Part> guard{workerParts, worker};
-  Part mine;
+  const WorkerGuard<Part> guard{shared, worker};
   for (std::size_t part = 0; part < parts; ++part) {
-    if (share.here(part)) {
-      here(part, mine);
-      hand(mine);
-    } else {
-      std::unique_ptr<Part> theirs = workerParts.next();
-      hand(*theirs);
-      workerParts.giveBack(std::move(theirs));
-    }
+    std::unique_ptr<Part> made = shared.next(part, here);
+    hand(*made);
+    shared.handedOn(std::move(made));
   }
 }
 
