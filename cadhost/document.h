@@ -41,6 +41,14 @@ class HostDocument : public cad::Document, public std::enable_shared_from_this<H
   bool Redo();
   // The entities of the most recent selection (mode Previous).
   std::vector<EntityId>& previousSelection() { return previous_; }
+  // The extended data SetXData was last given, split into its groups: a
+  // replacement run stamps every new reference with the same data, which is
+  // then checked and split once, and the references share its groups.
+  struct LastXData {
+    cad::XData data;
+    std::shared_ptr<ExtendedDataList::Groups> groups;
+  };
+  LastXData& lastSetXData() { return lastSetXData_; }
   void Detach();  // closes the document without going through the application
   // The file name of the DWG drawing this one was imported from, until it is
   // saved as DXF; empty for a drawing read from DXF or made new.
@@ -92,6 +100,7 @@ class HostDocument : public cad::Document, public std::enable_shared_from_this<H
   std::uint32_t activeUcs_ = 0;  // index into the UCS table; 0 = world
   std::uint64_t savedVersion_ = 0;
   std::vector<EntityId> previous_;
+  LastXData lastSetXData_;
   bool closed_ = false;
   bool importNoticeTaken_ = false;
   bool savedToOwnFile_ = true;

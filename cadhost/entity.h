@@ -27,6 +27,10 @@ struct ExtendedData {
 // The extended data of one entity, by application in file order. Most
 // entities carry none, and a large drawing holds a million entity records:
 // the list is one pointer, its groups kept apart only when there are some.
+// Copies share the groups, and a list copies them before it changes them
+// while another list holds them too: the references a replacement run
+// stamps all share one list, and an entity's state kept for undo costs no
+// copy of its extended data. Lists are changed on one thread only.
 class ExtendedDataList {
  public:
   using Groups = std::vector<ExtendedData>;
@@ -36,16 +40,12 @@ class ExtendedDataList {
   ExtendedDataList() = default;
   ExtendedDataList(Groups groups) { *this = std::move(groups); }
   ExtendedDataList(std::initializer_list<ExtendedData> groups) : ExtendedDataList(Groups(groups)) {}
-  ExtendedDataList(const ExtendedDataList& other)
-      : groups_(other.groups_ ? std::make_unique<Groups>(*other.groups_) : nullptr) {}
-  ExtendedDataList(ExtendedDataList&&) noexcept = default;
-  ExtendedDataList& operator=(const ExtendedDataList& other) {
-    if (this != &other) *this = ExtendedDataList(other);
-    return *this;
+  // Groups shared with whoever else holds them; never changed in place while shared.
+  explicit ExtendedDataList(std::shared_ptr<Groups> shared) : groups_(std::move(shared)) {
+    if (groups_ && groups_->empty()) groups_.reset();
   }
-  ExtendedDataList& operator=(ExtendedDataList&&) noexcept = default;
   ExtendedDataList& operator=(Groups groups) {
-    groups_ = groups.empty() ? nullptr : std::make_unique<Groups>(std::move(groups));
+    groups_ = groups.empty() ? nullptr : std::make_shared<Groups>(std::move(groups));
     return *this;
   }
   ExtendedDataList& operator=(std::initializer_list<ExtendedData> groups) { return *this = Groups(groups); }
@@ -55,27 +55,32 @@ class ExtendedDataList {
   bool empty() const { return !groups_ || groups_->empty(); }
   std::size_t size() const { return groups_ ? groups_->size() : 0; }
   const ExtendedData& operator[](std::size_t i) const { return (*groups_)[i]; }
-  ExtendedData& operator[](std::size_t i) { return (*groups_)[i]; }
+  ExtendedData& operator[](std::size_t i) { return editable()[i]; }
   const_iterator begin() const { return groups().begin(); }
   const_iterator end() const { return groups().end(); }
   // A list without groups gives two equal value-initialised iterators.
-  iterator begin() { return groups_ ? groups_->begin() : iterator{}; }
-  iterator end() { return groups_ ? groups_->end() : iterator{}; }
+  iterator begin() { return groups_ ? editable().begin() : iterator{}; }
+  iterator end() { return groups_ ? editable().end() : iterator{}; }
   void push_back(ExtendedData group) { editable().push_back(std::move(group)); }
-  iterator erase(const_iterator at) { return editable().erase(at); }
+  iterator erase(const_iterator at) {
+    // The position is in the groups as they are; after a copy, the same place in the copy.
+    const auto offset = at - groups().begin();
+    Groups& groups = editable();
+    return groups.erase(groups.begin() + offset);
+  }
   void clear() { groups_.reset(); }
 
  private:
+  // The groups to change: this list's own, copied first while another list holds them.
   Groups& editable() {
-    if (!groups_) groups_ = std::make_unique<Groups>();
+    if (!groups_) groups_ = std::make_shared<Groups>();
+    else if (groups_.use_count() > 1) groups_ = std::make_shared<Groups>(*groups_);
     return *groups_;
   }
   static inline const Groups kNone{};
-  std::unique_ptr<Groups> groups_;  // null while there are none
+  std::shared_ptr<Groups> groups_;  // null while there are none
 };
 
-// The defaults every new record starts with, pooled once: making a record
-// then copies a pointer instead of looking the text up in the pool.
 const PooledText& LayerZero();      // "0"
 const PooledText& StandardStyle();  // "Standard"
 

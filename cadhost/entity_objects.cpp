@@ -193,20 +193,43 @@ class EntityObject : public Base, public EntityAccess {
   }
   void SetXData(const cad::XData& data) override {
     Read();
-    std::vector<ExtendedData> groups = SplitXData(data);
-    // The change is made once: the groups are moved into the entity, not
-    // copied (a run stamps every new reference).
-    auto change = [&groups](cadhost::Entity& e) {
-      for (ExtendedData& group : groups) {
+    // Data naming a layer (1003) is checked against the drawing every time.
+    const bool namesLayer =
+        std::any_of(data.begin(), data.end(), [](const cad::XDataItem& item) { return item.code == 1003; });
+    HostDocument::LastXData& last = document()->lastSetXData();
+    std::shared_ptr<ExtendedDataList::Groups> split;
+    if (!namesLayer && last.groups && last.data == data) {
+      split = last.groups;
+    } else {
+      split = std::make_shared<ExtendedDataList::Groups>(SplitXData(data));
+      if (!namesLayer) last = {data, split};
+    }
+    const ExtendedDataList::Groups& groups = *split;
+    // Groups that only add to an entity without extended data: each of its
+    // own application, none empty (an empty one removes its application's).
+    bool onlyAdds = true;
+    for (auto group = groups.begin(); group != groups.end() && onlyAdds; ++group) {
+      onlyAdds = !group->items.empty() && std::none_of(groups.begin(), group, [&](const ExtendedData& before) {
+        return SameName(before.application, group->application);
+      });
+    }
+    auto change = [&](cadhost::Entity& e) {
+      // An entity without extended data takes the groups as they are, shared
+      // with the others given the same data (a run stamps every new reference).
+      if (e.xdata.empty() && onlyAdds) {
+        e.xdata = ExtendedDataList(split);
+        return;
+      }
+      for (const ExtendedData& group : groups) {
         auto it = std::find_if(e.xdata.begin(), e.xdata.end(), [&](const ExtendedData& x) {
           return SameName(x.application, group.application);
         });
         if (group.items.empty()) {
           if (it != e.xdata.end()) e.xdata.erase(it);
         } else if (it != e.xdata.end()) {
-          it->items = std::move(group.items);
+          it->items = group.items;
         } else {
-          e.xdata.push_back(std::move(group));
+          e.xdata.push_back(group);
         }
       }
     };

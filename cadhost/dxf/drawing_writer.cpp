@@ -414,12 +414,12 @@ class DrawingWriter {
     writeEntitiesOnTwoThreads(out, pieces, order);
   }
 
-  // A large drawing's entities are formatted in parts of a thousand on
+  // A large drawing's entities are formatted in parts of a few thousand on
   // two threads (see makePartsOnTwoThreads), handed on in file order.
   // Changed and new records are most of a save's work, and each is formatted
   // from its own fields, so the parts need nothing from each other but the
   // handles of the SEQENDs the writer makes, counted for each part beforehand.
-  static constexpr std::size_t kEntitiesPerPart = 1024;
+  static constexpr std::size_t kEntitiesPerPart = 2048;
 
   void writeEntitiesOnTwoThreads(TagWriter& out, Pieces& pieces, const std::vector<EntityId>& order) {
     const std::size_t parts = (order.size() + kEntitiesPerPart - 1) / kEntitiesPerPart;

@@ -126,5 +126,31 @@ TEST_F(UndoTest, SavedTracksChanges) {
   }
 }
 
+// References given the same extended data, as a run stamps them, keep it
+// apart: changing, removing or adding to one's leaves the others' as they
+// were, and undo gives each back its own.
+TEST_F(UndoTest, ReferencesStampedAlikeKeepTheirExtendedDataApart) {
+  const cad::XData stamp{{1001, std::string("_BRTempSSet")}, {1000, std::string("run 1")}};
+  const cad::XData other{{1001, std::string("OTHERAPP")}, {1070, std::int32_t{5}}};
+  std::vector<cad::BlockReferencePtr> refs;
+  for (double x : {1.0, 2.0, 3.0}) refs.push_back(model->InsertBlock({x, 0, 0}, "NEW", 1, 1, 1, 0));
+  for (const auto& ref : refs) ref->SetXData(stamp);
+  doc->StartUndoMark();
+  refs[0]->SetXData({{1001, std::string("_BRTempSSet")}, {1000, std::string("run 2")}});
+  refs[1]->SetXData({{1001, std::string("_BRTempSSet")}});  // no items: removes the application's data
+  refs[2]->SetXData(other);
+  doc->EndUndoMark();
+  EXPECT_EQ(refs[0]->GetXData(""), (cad::XData{{1001, std::string("_BRTempSSet")}, {1000, std::string("run 2")}}));
+  EXPECT_TRUE(refs[1]->GetXData("").empty());
+  cad::XData both = stamp;
+  both.insert(both.end(), other.begin(), other.end());
+  EXPECT_EQ(refs[2]->GetXData(""), both);
+  ASSERT_TRUE(doc->Undo());
+  for (const auto& ref : refs) EXPECT_EQ(ref->GetXData(""), stamp);
+  ASSERT_TRUE(doc->Redo());
+  EXPECT_TRUE(refs[1]->GetXData("").empty());
+  EXPECT_EQ(refs[2]->GetXData(""), both);
+}
+
 }  // namespace
 }  // namespace cadhost::testing
