@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <map>
+#include <memory>
+#include <new>
 
 #include "cadhost/document.h"
 #include "cadhost/errors.h"
@@ -213,11 +216,18 @@ class EntityObject : public Base, public EntityAccess {
         return SameName(before.application, group->application);
       });
     }
-    auto change = [&](cadhost::Entity& e) {
+    // The change captures one pointer, to this: it then fits in the function
+    // it is passed as, which allocates for anything larger.
+    const struct {
+      const std::shared_ptr<ExtendedDataList::Groups>& split;
+      bool onlyAdds;
+    } stamp{split, onlyAdds};
+    auto change = [&stamp](cadhost::Entity& e) {
+      const ExtendedDataList::Groups& groups = *stamp.split;
       // An entity without extended data takes the groups as they are, shared
       // with the others given the same data (a run stamps every new reference).
-      if (e.xdata.empty() && onlyAdds) {
-        e.xdata = ExtendedDataList(split);
+      if (e.xdata.empty() && stamp.onlyAdds) {
+        e.xdata = ExtendedDataList(stamp.split);
         return;
       }
       for (const ExtendedData& group : groups) {
@@ -388,6 +398,35 @@ class AttributeReferenceEntity : public TextObject<cad::AttributeReference> {
   std::string TagString() const override { return std::get<AttribData>(Read().data).tag; }
 };
 
+// The attribute objects handed out for one block reference, made in one
+// allocation: a run asks for the attributes of every reference it replaces
+// and of each new one, a few each, and an allocation per object was a fifth
+// of the cost of carrying their values over.
+class AttributeObjects {
+ public:
+  static constexpr std::size_t kHeld = 8;
+  AttributeObjects() = default;
+  AttributeObjects(const AttributeObjects&) = delete;
+  AttributeObjects& operator=(const AttributeObjects&) = delete;
+  ~AttributeObjects() {
+    for (std::size_t i = count_; i-- > 0;) std::destroy_at(At(i));
+  }
+  // Room for kHeld objects: the caller asks for no more.
+  AttributeReferenceEntity& Add(const std::shared_ptr<HostDocument>& document, EntityId id) {
+    auto* made = ::new (static_cast<void*>(storage_ + count_ * sizeof(AttributeReferenceEntity)))
+        AttributeReferenceEntity(document, id);
+    ++count_;
+    return *made;
+  }
+
+ private:
+  AttributeReferenceEntity* At(std::size_t i) {
+    return std::launder(reinterpret_cast<AttributeReferenceEntity*>(storage_ + i * sizeof(AttributeReferenceEntity)));
+  }
+  alignas(AttributeReferenceEntity) std::byte storage_[kHeld * sizeof(AttributeReferenceEntity)];
+  std::size_t count_ = 0;
+};
+
 class AttributeDefinitionEntity : public TextObject<cad::AttributeDefinition> {
  public:
   using TextObject::TextObject;
@@ -441,6 +480,13 @@ class BlockReferenceEntity : public EntityObject<cad::BlockReference> {
     const std::vector<EntityId>& attributes = Data().attributes;
     std::vector<cad::AttributeReferencePtr> result;
     result.reserve(attributes.size());
+    if (attributes.size() <= AttributeObjects::kHeld) {
+      // One allocation for the objects of all of them, each kept alive by the others' share.
+      auto objects = std::make_shared<AttributeObjects>();
+      for (EntityId id : attributes)
+        if (!drawing().db().At(id).erased) result.emplace_back(objects, &objects->Add(document(), id));
+      return result;
+    }
     for (EntityId id : attributes)
       if (!drawing().db().At(id).erased) result.push_back(std::make_shared<AttributeReferenceEntity>(document(), id));
     return result;

@@ -454,11 +454,19 @@ void OutlineIn(const Database& db, const Entity& entity, const Transform& t, Out
 bool ShowsIn(const Database& db, BlockId block, BlockId target, std::vector<BlockId>& seen) {
   if (block == target) return true;
   if (std::find(seen.begin(), seen.end(), block) != seen.end()) return false;
-  seen.push_back(block);
+  bool noted = false;
   for (EntityId id : db.Block(block).entities) {
     const Entity& entity = db.At(id);
     const auto* insert = std::get_if<InsertData>(&entity.data);
     if (!insert || entity.erased) continue;
+    // Noted as seen before the first block inside it is looked into, so that
+    // a cycle of blocks ends there. A block without references inside it is
+    // never looked into again, and is not noted: inserting a plain block, as
+    // a run does thousands of times, allocates nothing here.
+    if (!noted) {
+      seen.push_back(block);
+      noted = true;
+    }
     BlockId inner = db.FindBlock(insert->blockName);
     if (inner && ShowsIn(db, inner, target, seen)) return true;
   }

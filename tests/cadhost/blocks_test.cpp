@@ -45,6 +45,31 @@ TEST_F(BlocksTest, InsertBlockMakesOneAttributePerNonConstantDefinitionInOrder) 
   EXPECT_EQ(ref->GetAttributes()[1]->TextString(), "PGP");
 }
 
+// Attribute objects are made together for a reference with few of them and
+// one by one for one with many: either way each is the attribute at its
+// place, and one kept on its own stays usable after the rest are let go.
+TEST_F(BlocksTest, AttributeObjectsServeAloneAndInAnyNumber) {
+  for (const int count : {1, 3, 8, 9, 20}) {
+    SCOPED_TRACE(count);
+    std::vector<AttDef> attdefs;
+    for (int i = 0; i < count; ++i) attdefs.push_back({"T" + std::to_string(i), "v" + std::to_string(i)});
+    const std::string name = "MANY" + std::to_string(count);
+    MakeBlock(name, attdefs);
+    auto ref = model->InsertBlock({0, 0, 0}, name, 1, 1, 1, 0);
+    cad::AttributeReferencePtr last;
+    {
+      const auto attributes = ref->GetAttributes();
+      ASSERT_EQ(attributes.size(), static_cast<std::size_t>(count));
+      for (int i = 0; i < count; ++i) EXPECT_EQ(attributes[static_cast<std::size_t>(i)]->TagString(), "T" + std::to_string(i));
+      last = attributes.back();
+    }
+    ref.reset();
+    last->TextString("kept");
+    EXPECT_EQ(last->TagString(), "T" + std::to_string(count - 1));
+    EXPECT_EQ(last->TextString(), "kept");
+  }
+}
+
 TEST_F(BlocksTest, InsertBlockFailuresSayWhy) {
   MakeBlock("HEAD");
   try {
