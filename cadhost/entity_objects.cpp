@@ -216,18 +216,14 @@ class EntityObject : public Base, public EntityAccess {
         return SameName(before.application, group->application);
       });
     }
-    // The change captures one pointer, to this: it then fits in the function
-    // it is passed as, which allocates for anything larger.
-    const struct {
-      const std::shared_ptr<ExtendedDataList::Groups>& split;
-      bool onlyAdds;
-    } stamp{split, onlyAdds};
-    auto change = [&stamp](cadhost::Entity& e) {
-      const ExtendedDataList::Groups& groups = *stamp.split;
+    // Two small captures: the change then fits in the function it is passed
+    // as, which allocates for anything larger.
+    auto change = [&split, onlyAdds](cadhost::Entity& e) {
+      const ExtendedDataList::Groups& groups = *split;
       // An entity without extended data takes the groups as they are, shared
       // with the others given the same data (a run stamps every new reference).
-      if (e.xdata.empty() && stamp.onlyAdds) {
-        e.xdata = ExtendedDataList(stamp.split);
+      if (e.xdata.empty() && onlyAdds) {
+        e.xdata = ExtendedDataList(split);
         return;
       }
       for (const ExtendedData& group : groups) {
